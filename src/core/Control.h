@@ -1,0 +1,240 @@
+#pragma once
+
+// The central controller: one observable object holding every piece of state that the
+// shell, the panel views and the feature objects share, and the operations on it. The
+// implementation is split by concern:
+//   ControlState.cpp    construction of the state, settings observers, status expiry
+//   ControlRefresh.cpp  start-up, display refresh, selection
+//   ControlColour.cpp   apply, recovery passes, restore on quit
+//   ControlSession.cpp  per-display session memory
+//   ControlUndo.cpp     undo history
+//   ControlMode.cpp     mode change with keep-or-revert
+//   looks/ControlLooks.cpp, panel/ControlChart.cpp, placement/Control*.cpp: the operations
+//   those subsystems add.
+
+#include "core/Curve.h"
+#include "core/Monitor.h"
+#include "core/Observable.h"
+#include "core/Published.h"
+#include "core/SavedAdjustment.h"
+#include "core/Tables.h"
+#include "looks/Look.h"
+#include "looks/LookBook.h"
+#include "placement/DesktopPlacement.h"
+#include "placement/VirtualPair.h"
+#include "platform/Scheduler.h"
+#include "platform/qt/Defaults.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+class Saturation;
+
+class Control : public Observable {
+    Q_OBJECT
+public:
+    // The parked colour state of a display unplugged during the run.
+    struct DisplayState {
+        std::optional<Curve> base;
+        std::vector<double> values;
+        double saturation = 1;
+        bool bypassed = false;
+        bool streamed = false;
+    };
+
+    using Decision = std::function<void(bool keep)>;
+    using UndoEntry = std::function<bool(Control&)>;
+
+    static constexpr int mainPanelLevel = 26;
+    static constexpr int modeConfirmationLevel = 27;
+
+    // Builds the controller. With a test store nothing is read from the session memory,
+    // no refresh is made and no notification is observed; the settings are still read
+    // from the standard store.
+    explicit Control(std::optional<Defaults> testStore = std::nullopt);
+    ~Control() override;
+
+    // ---- state, in declaration order -------------------------------------------------
+    Published<bool> showingPreferences{this, false};
+    std::map<QString, SavedAdjustment> waitingSession;
+    Published<std::optional<Monitor>> resetTarget{this, std::nullopt};
+    Published<bool> resumeLast{this, readSetting("resumeLast", SettingRead::BoolGetter, false)};
+    Published<bool> restoreOriginal{this, readSetting("restoreOriginal", SettingRead::ObjectIfBool, true)};
+    Published<bool> confirmChanges{this, readSetting("confirmChanges", SettingRead::ObjectIfBool, true)};
+    Published<bool> selectedChartOnly{this, readSetting("selectedChartOnly", SettingRead::BoolGetter, false)};
+    Decision locationDecision;
+    Published<qint64> chart{this, 0};
+
+private:
+    std::optional<qint64> helper; // process ID of the running chart companion
+    std::optional<int> input;     // write end of the companion's standard input
+    QString lastFrame;
+    std::vector<qint64> exitingHelpers; // replaced companions, reaped once they end
+
+public:
+    Published<std::vector<Monitor>> screens{this, {}};
+    Published<DisplayID> selected{this, 0};
+    Published<std::vector<DisplayMode>> modes{this, {}};
+    Published<std::optional<DisplayMode>> current{this, std::nullopt};
+    Published<std::vector<double>> p{this, neutral};
+
+private:
+    std::optional<WorkItem> statusExpiry;
+
+public:
+    Published<QString> status{this, QString()};
+    Published<bool> bypass{this, false};
+    Published<int> seconds{this, 0};
+
+private:
+    QPointer<QWidget> confirmation;
+
+public:
+    Published<bool> arranging{this, false};
+    std::map<DisplayID, std::unique_ptr<Saturation>> nativeFX;
+    std::map<DisplayID, QMetaObject::Connection> watchers;
+    std::map<QString, QUuid> pendingDisplays;
+    Published<std::map<QString, QUuid>> activeLooks{this, {}};
+    Published<bool> workspaceSave{this, false};
+    Published<bool> includeModes{this, true};
+    Published<bool> includeLayout{this, true};
+    Published<bool> includeSplit{this, true};
+    Decision workspaceDecision;
+    QString referencePath;
+    std::vector<QPointer<QWidget>> badges;
+    QUuid badgeGeneration = QUuid::createUuid();
+    Published<bool> multiSave{this, false};
+    std::vector<ProfilePart> captured;
+    QString sourceToken;
+    std::map<DisplayID, std::unique_ptr<Saturation>> streamedFX;
+    std::function<void()> resizeRGB;
+    Published<bool> expandedRGB{this, readSetting("expandedRGB", SettingRead::ObjectIfBool, true)};
+    Published<bool> hidpi{this, false};
+    std::map<DisplayID, Curve> bases;
+    std::map<DisplayID, std::vector<double>> settings;
+    std::set<DisplayID> paused;
+    std::optional<std::pair<DisplayID, DisplayMode>> previous;
+    RepeatingTimer timer;
+    const LookBook book;
+    Published<std::vector<Look>> looks{this, {}};
+    Published<bool> showLooks{this, false};
+    Published<std::optional<Look>> pendingLook{this, std::nullopt};
+    Published<std::optional<QUuid>> savedLook{this, std::nullopt};
+    Published<QString> editorError{this, QString()};
+    QString sourceName;
+    Published<QString> draft{this, QString()};
+    Published<std::optional<QUuid>> deleting{this, std::nullopt};
+    Published<std::optional<VirtualPair>> virtual_{this, std::nullopt}; // `virtual`
+    Published<bool> trusted{this, readTrust()};
+    Published<QString> windowNote{this, QString()};
+    bool checkingVirtual = false;
+    QUuid placementGeneration = QUuid::createUuid();
+    std::optional<DesktopPlacement> modePlacement;
+    Published<std::optional<QUuid>> replacing{this, std::nullopt};
+    Published<std::vector<UndoEntry>> history{this, {}};
+    bool undoing = false;
+    bool fileDialog = false;
+    std::optional<QString> dragKey;
+    bool bookError = false;
+
+private:
+    std::map<QString, DisplayState> disconnected;
+    QUuid recovery = QUuid::createUuid();
+
+public:
+    bool closing = false;
+
+    // ---- start-up, refresh and selection ----------------------------------------------
+    void refresh();
+    void select(DisplayID id);
+    QString displayTitle(int position) const;
+
+    // ---- colour -------------------------------------------------------------------------
+    void apply();
+    void set(const std::vector<double>& values);
+    void renderSide(DisplayID id, const std::vector<double>& values, bool bypassed);
+    void restoreAll();
+
+    // ---- session memory -----------------------------------------------------------------
+    void saveSession();
+    void resumeSession();
+
+    // ---- mode change with keep-or-revert ------------------------------------------------
+    void change(const DisplayMode& mode);
+    void confirmMode(const QString& display, const QString& resolution);
+    void finish(bool keep);
+    static Point confirmationOrigin(Size size, std::optional<Rect> over, Rect in);
+
+    // ---- undo ---------------------------------------------------------------------------
+    void remember(UndoEntry action);
+    void undoStep();
+    void rememberAdjustment(const QString& key = QString());
+    void rememberScreens(const std::vector<Monitor>& monitors);
+
+    // ---- placement, Accessibility and virtual HiDPI ------------------------------------
+    void settle(const DesktopPlacement& placement, DisplayID display,
+                const std::vector<WindowPlacement>& windows, int pass = 0);
+    void checkTrust();
+    void requestTrust();
+    std::optional<DisplayMode> matchingRetina() const;
+    void forceScale();
+    void linkVirtual(DisplayID vid, int width, int height, int attempt);
+    void endScale();
+
+    // ---- looks ----------------------------------------------------------------------------
+    ProfilePart snapshot(const Monitor& monitor) const;
+    std::set<QString> availableTokens() const;
+    void readLooks();
+    void resumePendingLooks();
+    void load(const Look& look, std::optional<QString> only = std::nullopt, bool colorOnly = false);
+    bool commit(const std::vector<Look>& next);
+
+    // ---- panel ----------------------------------------------------------------------------
+    void updateChart();
+    // The line the chart companion is given for the current chart state.
+    QString chartLine() const;
+    // Where the companion lives: "Chart" beside the main executable. Tests point it at a
+    // program of their own.
+    static QString chartProgram();
+    static void setChartProgramForTesting(const QString& path);
+    void showPreferences();
+    void closePreferences();
+
+    // The saturation object of a display: its streamed one, else its ordinary one.
+    Saturation* saturationFor(DisplayID id) const;
+
+private:
+    enum class SettingRead { BoolGetter, ObjectIfBool };
+    static bool readSetting(const char* key, SettingRead how, bool fallback);
+    static bool readTrust();
+    static LookBook makeBook(const std::optional<Defaults>& testStore);
+    static bool isCompletionText(const QString& text);
+
+    void installObservers();
+    void observeSystem();
+    void statusChanged();
+    void recoverDisplays();
+    void scheduleRecovery();
+
+    // start-up and refresh
+    void readSessionMemory();
+    void parkGone(const std::vector<Monitor>& next);
+    void endVanishedVirtual();
+    void keepSaturationObjects();
+    void giveBackParked();
+
+    // keep-or-revert
+    void closeCountdown();
+    void placeConfirmation(QWidget* panel);
+
+    friend struct RecoveryBench; // times one recovery pass
+};

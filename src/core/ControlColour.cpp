@@ -1,0 +1,150 @@
+// Colour apply, recovery and restore on quit: the selected display's vector goes onto its
+// gamma tables (or, on a streamed display, to its correction object), recovery passes keep
+// it there after display changes, and quitting puts the original curves back.
+
+#include "core/Control.h"
+
+#include "platform/Platform.h"
+#include "saturation/Saturation.h"
+
+#include <QPointer>
+#include <QStringList>
+
+void Control::apply()
+{
+    if (selected == 0) return;
+    const DisplayID id = selected;
+
+    if (streamedFX.count(id)) {
+        renderSide(id, *p, bypass);
+        status = bypass ? QStringLiteral("원본 표시 중")
+                        : QStringLiteral("Sidecar · 보정 상태는 채도 아래에서 확인하세요.");
+        return;
+    }
+
+    // The base is read once and every later apply computes from it, so adjustments never
+    // build on one another.
+    if (!bases.count(id)) {
+        if (std::optional<Curve> live = Curve::read(id)) bases[id] = std::move(*live);
+    }
+    const auto base = bases.find(id);
+    if (base == bases.end()) {
+        status = QStringLiteral("이 화면에서 감마 테이블을 읽을 수 없습니다.");
+        return;
+    }
+
+    const Curve wanted = bypass ? base->second : base->second.adjusted(*p);
+    if (!wanted.write(id)) {
+        // The last vector that was written stays the one recovery restores.
+        status = QStringLiteral("색상 적용 실패 · HDR 및 디스플레이 설정 확인");
+        return;
+    }
+    settings[id] = *p;
+    if (bypass) paused.insert(id);
+    else paused.erase(id);
+    status = bypass ? QStringLiteral("원본 표시 중") : QStringLiteral("화면에 적용됨");
+    // Back at neutral the display shows its own curve again; the next change reads a
+    // fresh base.
+    if (*p == neutral) bases.erase(id);
+}
+
+void Control::set(const std::vector<double>& values)
+{
+    p = values;
+    bypass = false;
+    apply();
+}
+
+void Control::renderSide(DisplayID id, const std::vector<double>& values, bool bypassed)
+{
+    const std::vector<double> tone = values; // `values` may be one of the fields written here
+    settings[id] = tone;
+    if (bypassed) paused.insert(id);
+    else paused.erase(id);
+    if (id == selected) {
+        p = tone;
+        bypass = bypassed;
+    }
+    if (auto it = streamedFX.find(id); it != streamedFX.end()) it->second->setTone(tone, id, !bypassed);
+}
+
+void Control::recoverDisplays()
+{
+    if (closing) return;
+
+    const Displays& displays = platform().displays();
+    QStringList failed;
+    for (const Monitor& m : *screens) {
+        if (!displays.isOnline(m.id)) continue;
+
+        if (auto it = streamedFX.find(m.id); it != streamedFX.end()) {
+            Saturation& fx = *it->second;
+            const auto s = settings.find(m.id);
+            const std::vector<double>& v = s != settings.end() ? s->second : neutral;
+            if (!fx.screen->has_value() && !paused.count(m.id) && (v != neutral || *fx.value != 1))
+                fx.setTone(v, m.id, true);
+            continue;
+        }
+
+        const auto base = bases.find(m.id);
+        const auto values = settings.find(m.id);
+        if (base != bases.end() && values != settings.end() && values->second != neutral) {
+            const Curve wanted = paused.count(m.id) ? base->second : base->second.adjusted(values->second);
+            const std::optional<Curve> live = Curve::read(m.id);
+            if (!live || !live->agrees(wanted)) {
+                bool good = wanted.write(m.id);
+                if (good) {
+                    const std::optional<Curve> back = Curve::read(m.id);
+                    good = back && back->agrees(wanted);
+                }
+                if (!good) failed << m.name;
+            }
+        }
+
+        // A correction that stopped while keeping its value (the displays slept) starts again.
+        if (auto it = nativeFX.find(m.id); it != nativeFX.end()) {
+            Saturation& fx = *it->second;
+            if (*fx.value != 1 && !fx.screen->has_value()) fx.update(*fx.value, m.id);
+        }
+    }
+
+    if (failed.isEmpty()) {
+        if (status->startsWith(QStringLiteral("색상 재적용 실패"))) status = QStringLiteral("색상 복원 완료");
+    } else {
+        status = QStringLiteral("색상 재적용 실패 · ") + failed.join(QStringLiteral(", "));
+    }
+}
+
+void Control::scheduleRecovery()
+{
+    if (closing) return;
+    recovery = QUuid::createUuid();
+    const QUuid series = recovery;
+    recoverDisplays();
+
+    // A newer series or the quit renews the token, which silences this series' later passes.
+    const QPointer<Control> weak(this);
+    Scheduler& scheduler = platform().scheduler();
+    for (const double delay : {0.4, 1.5, 4.0}) {
+        scheduler.after(delay, [weak, series]() {
+            if (weak && weak->recovery == series) weak->recoverDisplays();
+        });
+    }
+}
+
+void Control::restoreAll()
+{
+    if (closing) return;
+    // Saved first, while the saturation values, held bases and parked state are in place.
+    saveSession();
+    closing = true;
+    recovery = QUuid::createUuid();
+    for (auto& [id, fx] : streamedFX) fx->stop();
+    for (auto& [id, fx] : nativeFX) fx->stop();
+    finish(false);
+    endScale();
+    if (restoreOriginal) {
+        // Failed writes are ignored: there is nothing left to fall back to.
+        for (const auto& [id, base] : bases) base.write(id);
+    }
+}

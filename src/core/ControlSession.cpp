@@ -1,0 +1,136 @@
+// Per-display session memory: every display's colour state is written at quit under
+// "lastAdjustments" (a binary property list from display token to stored record) and taken
+// up again the first time the display is seen after the next launch.
+
+#include "core/Control.h"
+
+#include "looks/Look.h"
+#include "looks/LookValues.h"
+#include "platform/Platform.h"
+#include "platform/qt/PropertyList.h"
+#include "saturation/Saturation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString memoryKey = QStringLiteral("lastAdjustments");
+
+// A retained curve that can describe a display at all: three tables of one length in
+// 2...65536 holding finite numbers only.
+bool wellShaped(const Curve& curve)
+{
+    if (curve.rgb.size() != 3) return false;
+    const std::size_t n = curve.rgb[0].size();
+    if (n < 2 || n > 65536) return false;
+    for (const auto& table : curve.rgb) {
+        if (table.size() != n) return false;
+        for (const float v : table)
+            if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+std::optional<QUuid> lookOn(const std::map<QString, QUuid>& active, const QString& token)
+{
+    if (auto it = active.find(token); it != active.end()) return it->second;
+    return std::nullopt;
+}
+
+} // namespace
+
+void Control::readSessionMemory()
+{
+    const PlistValue stored = book.db.object(memoryKey);
+    if (!stored.isData()) return;
+    const std::optional<PlistValue> root = PropertyList::decode(stored.toData());
+    if (!root || !root->isDictionary()) return;
+    // Entry by entry: a record that does not decode is skipped and the others are kept, so
+    // one damaged record cannot cost every other display its memory at the next quit.
+    for (const auto& [token, value] : root->toDictionary()) {
+        std::optional<SavedAdjustment> entry = SavedAdjustment::decode(value);
+        if (!entry) continue;
+        if (*resumeLast || entry->retainedBase) waitingSession[token] = std::move(*entry);
+    }
+}
+
+void Control::saveSession()
+{
+    // Displays not seen in this run pass through unchanged, retained curve included.
+    std::map<QString, SavedAdjustment> memory = waitingSession;
+
+    // A parked display's adjusted curve left with it, so it keeps no retained base.
+    for (const auto& [token, record] : disconnected)
+        memory[token] = SavedAdjustment{record.values, record.saturation, lookOn(*activeLooks, token), std::nullopt};
+
+    for (const Monitor& m : *screens) {
+        const ProfilePart part = snapshot(m);
+        std::optional<Curve> retained;
+        if (!restoreOriginal && !paused.count(m.id)) {
+            if (auto it = bases.find(m.id); it != bases.end()) retained = it->second;
+        }
+        memory[m.token] = SavedAdjustment{part.values, part.sat, lookOn(*activeLooks, m.token), std::move(retained)};
+    }
+
+    PlistValue::Dictionary root;
+    for (const auto& [token, entry] : memory) root.emplace(token, entry.encode());
+    const std::optional<QByteArray> bytes = PropertyList::encodeBinary(PlistValue(std::move(root)));
+    // When the memory cannot be encoded the previous one stays.
+    if (!bytes) return;
+    Defaults store = book.db;
+    store.set(memoryKey, PlistValue(*bytes));
+}
+
+void Control::resumeSession()
+{
+    for (const Monitor& m : *screens) {
+        auto waiting = waitingSession.find(m.token);
+        if (waiting == waitingSession.end()) continue;
+        // Taken out whatever follows: an entry rejected below is gone for good.
+        const SavedAdjustment entry = std::move(waiting->second);
+        waitingSession.erase(waiting);
+
+        if (!validValues(entry.values)) continue;
+        if (!(entry.saturation >= 0.0 && entry.saturation <= 2.0)) continue;
+
+        // A streamed display's tables are never read or written, so it takes no base.
+        const bool streamed = m.streamed();
+        if (!streamed && entry.retainedBase && wellShaped(*entry.retainedBase)) {
+            const std::optional<Curve> live = Curve::read(m.id);
+            if (live && live->agrees(entry.retainedBase->adjusted(entry.values))) {
+                bases[m.id] = *entry.retainedBase;
+                if (!resumeLast) {
+                    settings[m.id] = entry.values;
+                    continue;
+                }
+            }
+        }
+        if (!resumeLast) continue;
+
+        if (entry.values != neutral && !streamed && !bases.count(m.id)) {
+            std::optional<Curve> live = Curve::read(m.id);
+            if (!live) {
+                status = QStringLiteral("색상 복원 실패 · ") + m.name;
+                continue;
+            }
+            bases[m.id] = std::move(*live);
+        }
+        settings[m.id] = entry.values;
+
+        if (entry.active) {
+            const QUuid id = *entry.active;
+            const bool known = std::any_of(looks->begin(), looks->end(), [&id](const Look& l) { return l.id == id; });
+            if (known) activeLooks.modify([&](std::map<QString, QUuid>& a) { a[m.token] = id; });
+        }
+
+        if (entry.saturation != 1.0) {
+            if (platform().capture().preflightAccess()) {
+                if (auto it = streamedFX.find(m.id); it != streamedFX.end()) it->second->value = entry.saturation;
+                else if (auto n = nativeFX.find(m.id); n != nativeFX.end()) n->second->value = entry.saturation;
+            } else {
+                status = QStringLiteral("채도 복원에 화면 기록 권한이 필요합니다.");
+            }
+        }
+    }
+}

@@ -1,0 +1,111 @@
+// The controller's state: the settings it reads when built and writes back when they
+// change, the observers of its published properties, and the self-clearing status line.
+
+#include "core/Control.h"
+
+#include "platform/Platform.h"
+#include "saturation/Saturation.h"
+
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Whether `text` ends with `suffix` as whole characters: canonically equivalent texts
+// compare equal, and the suffix must start where a character starts.
+bool endsWithCharacters(const QString& text, const QString& suffix)
+{
+    const QString t = text.normalized(QString::NormalizationForm_C);
+    const QString s = suffix.normalized(QString::NormalizationForm_C);
+    if (!t.endsWith(s)) return false;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, t);
+    characters.setPosition(int(t.size() - s.size()));
+    return characters.isAtBoundary();
+}
+
+void storeBool(const Defaults& store, const char* key, bool value)
+{
+    Defaults handle = store;
+    handle.set(QString::fromLatin1(key), PlistValue(value));
+}
+
+} // namespace
+
+Control::~Control()
+{
+    // The saturation objects announce nothing any more once the controller goes.
+    for (auto& [id, connection] : watchers) disconnect(connection);
+    watchers.clear();
+    timer.invalidate();
+    if (statusExpiry) statusExpiry->cancel();
+    if (confirmation) delete confirmation.data();
+    streamedFX.clear();
+    nativeFX.clear();
+}
+
+bool Control::readSetting(const char* key, SettingRead how, bool fallback)
+{
+    const Defaults store = Defaults::standard();
+    const QString name = QString::fromLatin1(key);
+    if (how == SettingRead::BoolGetter) return store.object(name).isValid() ? store.boolForKey(name) : fallback;
+    // A value that is present but not a Boolean counts as absent.
+    const PlistValue value = store.object(name);
+    return value.isBool() ? value.toBool() : fallback;
+}
+
+bool Control::readTrust()
+{
+    return hasPlatform() && platform().accessibility().isProcessTrusted();
+}
+
+LookBook Control::makeBook(const std::optional<Defaults>& testStore)
+{
+    return LookBook{testStore ? *testStore : Defaults::standard()};
+}
+
+void Control::installObservers()
+{
+    resumeLast.observe([this](const bool&) { storeBool(book.db, "resumeLast", resumeLast); });
+    restoreOriginal.observe([this](const bool&) { storeBool(book.db, "restoreOriginal", restoreOriginal); });
+    confirmChanges.observe([this](const bool&) { storeBool(book.db, "confirmChanges", confirmChanges); });
+    selectedChartOnly.observe([this](const bool&) {
+        storeBool(book.db, "selectedChartOnly", selectedChartOnly);
+        updateChart();
+    });
+    chart.observe([this](const qint64&) { updateChart(); });
+    selected.observe([this](const DisplayID&) {
+        if (chart != 0) updateChart();
+    });
+    // Always the standard store, also under a test store.
+    expandedRGB.observe([this](const bool&) {
+        storeBool(Defaults::standard(), "expandedRGB", expandedRGB);
+        if (resizeRGB) resizeRGB();
+    });
+    showLooks.observe([this](const bool& before) {
+        if (before != showLooks && resizeRGB) resizeRGB();
+    });
+    status.observe([this](const QString&) { statusChanged(); });
+}
+
+// Every write of a non-empty text gets its own full delay; an empty text cancels the
+// pending clearing.
+void Control::statusChanged()
+{
+    if (statusExpiry) statusExpiry->cancel();
+    if (status->isEmpty()) {
+        statusExpiry.reset();
+        return;
+    }
+    const QPointer<Control> weak(this);
+    const double delay = isCompletionText(status) ? 1.6 : 5.0;
+    statusExpiry = platform().scheduler().after(delay, [weak]() {
+        if (weak) weak->status = QString();
+    });
+}
+
+bool Control::isCompletionText(const QString& text)
+{
+    return endsWithCharacters(text, QStringLiteral("완료"))
+        || text.normalized(QString::NormalizationForm_C) == QStringLiteral("화면에 적용됨")
+        || endsWithCharacters(text, QStringLiteral("적용"));
+}

@@ -1,0 +1,205 @@
+#include "core/Curve.h"
+
+#include "core/Tables.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr quint32 largestTable = 65536;
+constexpr float tolerance = 0.012f;
+
+// Clamps to 0...1 with the lower bound first. A NaN becomes 0, so it can never turn into
+// a position outside the table.
+inline double unit(double v)
+{
+    const double floor = v > 0 ? v : 0;
+    return floor < 1 ? floor : 1;
+}
+
+// A stored number as a table entry; magnitudes beyond single precision become infinite
+// rather than an undefined conversion.
+inline float entryValue(double v)
+{
+    if (std::fabs(v) > double(std::numeric_limits<float>::max()) && std::isfinite(v))
+        return v > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return float(v);
+}
+
+bool wellFormed(const std::vector<std::vector<float>>& rgb)
+{
+    if (rgb.size() != 3) return false;
+    for (const auto& table : rgb)
+        if (table.empty()) return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<Curve> Curve::read(DisplayID id)
+{
+    Gamma& gamma = platform().gamma();
+    const quint32 capacity = gamma.capacity(id);
+    if (capacity < 2 || capacity > largestTable) return std::nullopt;
+
+    std::vector<std::vector<float>> rgb(3, std::vector<float>(capacity, 0.0f));
+    quint32 count = 0;
+    if (!ok(gamma.read(id, capacity, rgb[0].data(), rgb[1].data(), rgb[2].data(), &count)))
+        return std::nullopt;
+    // A count beyond the capacity cannot describe the tables that were filled.
+    if (count < 2 || count > capacity) return std::nullopt;
+
+    for (auto& table : rgb) {
+        table.resize(count);
+        if (!(table.back() > 0.1f)) return std::nullopt;
+    }
+    return Curve{std::move(rgb)};
+}
+
+bool Curve::write(DisplayID id) const
+{
+    if (rgb.size() < 3) return false;
+    const std::size_t count = rgb[0].size();
+    if (rgb[1].size() < count || rgb[2].size() < count) return false;
+    return ok(platform().gamma().write(id, quint32(count), rgb[0].data(), rgb[1].data(), rgb[2].data()));
+}
+
+namespace {
+
+// One channel of an adjustment: its tables and the constants worked out once per call.
+struct Channel {
+    const float* base;
+    float* out;
+    double e;      // gamma exponent; exactly 1 skips the power, as z^1 is z
+    double factor; // brightness, gains, temperature and tint
+    double lift;
+    int shares;    // an earlier channel of the same pass with the same exponent and lift,
+                   // whose level before gain is therefore the same; -1 for none
+};
+
+// Adjusts `count` channels whose tables all have `n` entries, entry by entry: each input
+// level goes through contrast, lift, gamma and black and white level (shared by channels
+// with the same lift and exponent), then the channel's gain, to a position on the base
+// table, which is interpolated in single precision.
+void adjustTables(std::size_t n, Channel* channels, int count, double slope, double black, double span)
+{
+    const std::int64_t last = std::int64_t(n) - 1;
+    const double L = double(last);
+    double level[3];
+    for (std::int64_t i = 0; i <= last; ++i) {
+        const double x = double(i) / L;
+        const double y = unit((x - 0.5) * slope + 0.5);
+        for (int c = 0; c < count; ++c) {
+            const Channel& ch = channels[c];
+            if (ch.shares >= 0) {
+                level[c] = level[ch.shares];
+            } else {
+                double z = y + ch.lift * (1 - y);
+                z = z > 0 ? z : 0;
+                if (ch.e != 1) z = std::pow(z, ch.e);
+                level[c] = (black + span * z) / 100;
+            }
+            const double o = unit(level[c] * ch.factor);
+
+            const double p = o * L;
+            const std::int64_t k = std::int64_t(p);
+            const float f = float(p - double(k));
+            const std::int64_t k1 = k < last ? k + 1 : last;
+            ch.out[i] = ch.base[k] * (1.0f - f) + ch.base[k1] * f;
+        }
+    }
+}
+
+} // namespace
+
+Curve Curve::adjusted(const std::vector<double>& v) const
+{
+    if (v == neutral) return *this;
+    if (v.size() != neutral.size() || !wellFormed(rgb)) return *this;
+
+    const double brightness = v[0], contrast = v[1], gamma = v[2], gain = v[3];
+    const double white = v[4], black = v[5], temperature = v[6], tint = v[13];
+
+    Curve out{rgb};
+    Channel channels[3];
+    for (int c = 0; c < 3; ++c) {
+        const double t = c == 0 ? std::min(0.0, temperature)
+                       : c == 1 ? -0.25 * std::fabs(temperature)
+                                : std::min(0.0, -temperature);
+        channels[c] = Channel{
+            rgb[c].data(),
+            out.rgb[c].data(),
+            std::pow(2.0, -(gamma + v[7 + c]) / 100),
+            (brightness / 100) * (1 + gain / 100) * (1 + v[10 + c] / 100) * (1 + t / 300) * tintScale(tint, c),
+            v[14 + c] / 100,
+            -1,
+        };
+    }
+
+    const double slope = 1 + contrast / 100;
+    const std::size_t n = rgb[0].size();
+    if (rgb[1].size() == n && rgb[2].size() == n) {
+        // Tables of one length (every curve a display gives) go in one pass, so the work
+        // before the gain is done once for channels that share their lift and exponent.
+        for (int c = 1; c < 3; ++c)
+            for (int d = 0; d < c && channels[c].shares < 0; ++d)
+                if (channels[d].e == channels[c].e && channels[d].lift == channels[c].lift) channels[c].shares = d;
+        adjustTables(n, channels, 3, slope, black, white - black);
+    } else {
+        for (int c = 0; c < 3; ++c) adjustTables(rgb[c].size(), &channels[c], 1, slope, black, white - black);
+    }
+    return out;
+}
+
+bool Curve::agrees(const Curve& other) const
+{
+    if (!wellFormed(rgb) || !wellFormed(other.rgb)) return false;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<float>& a = rgb[c];
+        const std::vector<float>& b = other.rgb[c];
+        const std::size_t la = a.size() - 1, lb = b.size() - 1;
+        for (std::size_t s = 1; s <= 15; ++s) {
+            // A NaN on either side is not within the tolerance.
+            if (!(std::fabs(a[s * la / 16] - b[s * lb / 16]) <= tolerance)) return false;
+        }
+    }
+    return true;
+}
+
+PlistValue Curve::encode() const
+{
+    PlistValue::Array tables;
+    tables.reserve(rgb.size());
+    for (const auto& table : rgb) {
+        PlistValue::Array entries;
+        entries.reserve(table.size());
+        for (float value : table) entries.emplace_back(double(value));
+        tables.emplace_back(std::move(entries));
+    }
+    return PlistValue(PlistValue::Dictionary{{QStringLiteral("rgb"), PlistValue(std::move(tables))}});
+}
+
+std::optional<Curve> Curve::decode(const PlistValue& value)
+{
+    if (!value.isDictionary()) return std::nullopt;
+    const PlistValue& tables = value[QStringLiteral("rgb")];
+    if (!tables.isArray()) return std::nullopt;
+
+    Curve curve;
+    curve.rgb.reserve(tables.toArray().size());
+    for (const PlistValue& table : tables.toArray()) {
+        if (!table.isArray()) return std::nullopt;
+        std::vector<float> entries;
+        entries.reserve(table.toArray().size());
+        for (const PlistValue& entry : table.toArray()) {
+            if (!entry.isNumber()) return std::nullopt;
+            entries.push_back(entryValue(entry.toReal()));
+        }
+        curve.rgb.push_back(std::move(entries));
+    }
+    return curve;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The three gamma transfer tables of one display (red, green, blue). Entry j of a table of
+// n entries is the output level (0 black, 1 full) for the input j / (n - 1). Curves are
+// compared with `agrees`, never with ==.
+
+#include "platform/DisplayTypes.h"
+#include "platform/qt/PropertyList.h"
+
+#include <optional>
+#include <vector>
+
+struct Curve {
+    std::vector<std::vector<float>> rgb;
+
+    // The display's live tables: three of one length in 2...65536, each ending above 0.1;
+    // none otherwise or when the platform cannot read them.
+    static std::optional<Curve> read(DisplayID id);
+    // Sets the display's tables to this curve; false when the platform refuses or the curve
+    // has fewer than three tables or a green or blue table shorter than the red one.
+    bool write(DisplayID id) const;
+    // The tables this curve (the base) becomes under the 17-value vector `v`. With `neutral`
+    // the base itself is returned, bit for bit; a vector of another length, or a base
+    // without three non-empty tables, also gives the base unchanged.
+    Curve adjusted(const std::vector<double>& v) const;
+    // Whether both curves match within 0.012 at 15 sample points per channel, each sampled
+    // by its own length. Curves without three non-empty tables never agree.
+    bool agrees(const Curve& other) const;
+
+    // {"rgb": [[reals], [reals], [reals]]}. Decoding checks the types only: the shape of a
+    // stored curve is for its reader to check.
+    PlistValue encode() const;
+    static std::optional<Curve> decode(const PlistValue& value);
+};

@@ -1,0 +1,181 @@
+#include "core/ModeConfirmation.h"
+
+#include "core/Control.h"
+#include "platform/Platform.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+// The accent colour of the program.
+const QColor accent = QColor::fromRgbF(237 / 255.0f, 81 / 255.0f, 32 / 255.0f, 1.0f);
+
+const QColor background(30, 30, 32);
+const QColor primaryText(236, 236, 236);
+const QColor secondaryText(152, 152, 157);
+
+// One line of text shortened in the middle to the width it is given, so both the start
+// and the end of a long display name stay readable.
+class MiddleElidedLabel : public QLabel {
+public:
+    explicit MiddleElidedLabel(const QString& text, QWidget* parent = nullptr) : QLabel(parent), full(text)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setText(full);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full, Qt::ElideMiddle, event->size().width()));
+    }
+
+private:
+    const QString full;
+};
+
+// A display drawn as a rounded screen on a stand, in the size of the heading text.
+QPixmap displaySymbol(int size, qreal ratio)
+{
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(primaryText, size / 14.0);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const qreal s = size;
+    painter.drawRoundedRect(QRectF(s * 0.08, s * 0.16, s * 0.84, s * 0.56), s * 0.06, s * 0.06);
+    painter.drawLine(QPointF(s * 0.5, s * 0.72), QPointF(s * 0.5, s * 0.84));
+    painter.drawLine(QPointF(s * 0.32, s * 0.86), QPointF(s * 0.68, s * 0.86));
+    return pixmap;
+}
+
+QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal)
+{
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QString buttonStyle(const QColor& fill, const QColor& text)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 7px;"
+                          " padding: 0 18px; min-height: 30px; font-size: 14px; }"
+                          "QPushButton:pressed { background: %3; }")
+        .arg(fill.name(), text.name(), fill.darker(125).name());
+}
+
+} // namespace
+
+ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QString& resolution, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), c(c), display(display), resolution(resolution)
+{
+    setWindowTitle(QStringLiteral("화면 설정 확인"));
+    setFixedSize(panelWidth, panelHeight);
+
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, background);
+    dark.setColor(QPalette::WindowText, primaryText);
+    dark.setColor(QPalette::Text, primaryText);
+    dark.setColor(QPalette::Button, QColor(64, 64, 68));
+    dark.setColor(QPalette::ButtonText, primaryText);
+    setPalette(dark);
+    setAutoFillBackground(true);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(22, 22, 22, 22);
+    stack->setSpacing(14);
+    stack->setAlignment(Qt::AlignCenter);
+
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(displaySymbol(28, devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    stack->addWidget(symbol);
+
+    question = new QLabel(this);
+    question->setFont(sized(font(), 17, QFont::DemiBold));
+    question->setAlignment(Qt::AlignCenter);
+    stack->addWidget(question);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto* displayLine = new MiddleElidedLabel(display, this);
+    displayLine->setAlignment(Qt::AlignCenter);
+    lines->addWidget(displayLine);
+    auto* resolutionLine = new QLabel(resolution, this);
+    resolutionLine->setAlignment(Qt::AlignCenter);
+    lines->addWidget(resolutionLine);
+    stack->addLayout(lines);
+
+    countdown = new QLabel(this);
+    countdown->setAlignment(Qt::AlignCenter);
+    QPalette secondary = countdown->palette();
+    secondary.setColor(QPalette::WindowText, secondaryText);
+    countdown->setPalette(secondary);
+    stack->addWidget(countdown);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch();
+    auto* revert = new QPushButton(QStringLiteral("되돌리기"), this);
+    revert->setStyleSheet(buttonStyle(QColor(72, 72, 76), primaryText));
+    auto* keep = new QPushButton(QStringLiteral("유지"), this);
+    keep->setStyleSheet(buttonStyle(accent, Qt::white));
+    keep->setDefault(true);
+    buttons->addWidget(revert);
+    buttons->addWidget(keep);
+    buttons->addStretch();
+    stack->addLayout(buttons);
+
+    connect(revert, &QPushButton::clicked, this, [this]() { answer(false); });
+    connect(keep, &QPushButton::clicked, this, [this]() { answer(true); });
+    // Escape reverts and Return keeps, wherever the focus is inside the panel.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this]() { answer(false); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Return), this), &QShortcut::activated, this, [this]() { answer(true); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Enter), this), &QShortcut::activated, this, [this]() { answer(true); });
+
+    if (c) connect(c, &Observable::objectWillChange, this, &ModeConfirmation::scheduleRender);
+    render();
+}
+
+// The controller signals before it changes; the panel re-reads it on the next turn, once
+// for any number of changes.
+void ModeConfirmation::scheduleRender()
+{
+    if (renderPending) return;
+    renderPending = true;
+    const QPointer<ModeConfirmation> weak(this);
+    platform().scheduler().async([weak]() {
+        if (!weak) return;
+        weak->renderPending = false;
+        weak->render();
+    });
+}
+
+void ModeConfirmation::render()
+{
+    if (!c) return;
+    if (c->locationDecision) question->setText(QStringLiteral("변경한 위치를 유지할까요?"));
+    else if (c->workspaceDecision) question->setText(QStringLiteral("작업 환경을 유지할까요?"));
+    else question->setText(QStringLiteral("화면 설정을 유지할까요?"));
+    countdown->setText(QString::number(*c->seconds) + QStringLiteral("초 후 이전 설정으로 돌아갑니다."));
+}
+
+void ModeConfirmation::answer(bool keep)
+{
+    if (c) c->finish(keep);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The keep-or-revert countdown panel: a small dark window floating above the main panel
+// that names what changed, counts the seconds down and offers "되돌리기" (Escape) and
+// "유지" (Return). It reads the countdown from the controller it observes.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class Control;
+class QLabel;
+
+class ModeConfirmation : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 352;
+    static constexpr int panelHeight = 236;
+
+    // `display` names what changed (one line, shortened in the middle when too long);
+    // `resolution` is the new value.
+    ModeConfirmation(Control* c, const QString& display, const QString& resolution, QWidget* parent = nullptr);
+
+private:
+    void scheduleRender();
+    void render();
+    void answer(bool keep);
+
+    QPointer<Control> c;
+    const QString display;
+    const QString resolution;
+
+    QLabel* question = nullptr;
+    QLabel* countdown = nullptr;
+    bool renderPending = false;
+};

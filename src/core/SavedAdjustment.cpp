@@ -1,0 +1,71 @@
+#include "core/SavedAdjustment.h"
+
+namespace {
+
+QString valuesKey() { return QStringLiteral("values"); }
+QString saturationKey() { return QStringLiteral("saturation"); }
+QString activeKey() { return QStringLiteral("active"); }
+QString retainedBaseKey() { return QStringLiteral("retainedBase"); }
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Only the plain 8-4-4-4-12 form: QUuid alone would also take braces or give the null
+// UUID for text it cannot read.
+std::optional<QUuid> parseUuid(const QString& text)
+{
+    if (text.size() != 36) return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != u'-' : !isHex(text[i])) return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
+} // namespace
+
+PlistValue SavedAdjustment::encode() const
+{
+    PlistValue::Array numbers;
+    numbers.reserve(values.size());
+    for (double v : values) numbers.emplace_back(v);
+
+    PlistValue::Dictionary dict;
+    dict.emplace(valuesKey(), PlistValue(std::move(numbers)));
+    dict.emplace(saturationKey(), PlistValue(saturation));
+    if (active) dict.emplace(activeKey(), PlistValue(active->toString(QUuid::WithoutBraces).toUpper()));
+    if (retainedBase) dict.emplace(retainedBaseKey(), retainedBase->encode());
+    return PlistValue(std::move(dict));
+}
+
+std::optional<SavedAdjustment> SavedAdjustment::decode(const PlistValue& value)
+{
+    if (!value.isDictionary()) return std::nullopt;
+    const PlistValue::Dictionary& dict = value.toDictionary();
+    SavedAdjustment saved;
+
+    const PlistValue& numbers = value[valuesKey()];
+    if (!numbers.isArray()) return std::nullopt;
+    saved.values.reserve(numbers.toArray().size());
+    for (const PlistValue& number : numbers.toArray()) {
+        if (!number.isNumber()) return std::nullopt;
+        saved.values.push_back(number.toReal());
+    }
+
+    const PlistValue& saturation = value[saturationKey()];
+    if (!saturation.isNumber()) return std::nullopt;
+    saved.saturation = saturation.toReal();
+
+    if (const auto it = dict.find(activeKey()); it != dict.end()) {
+        if (!it->second.isString()) return std::nullopt;
+        saved.active = parseUuid(it->second.toString());
+        if (!saved.active) return std::nullopt;
+    }
+    if (const auto it = dict.find(retainedBaseKey()); it != dict.end()) {
+        saved.retainedBase = Curve::decode(it->second);
+        if (!saved.retainedBase) return std::nullopt;
+    }
+    return saved;
+}

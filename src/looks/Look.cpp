@@ -1,0 +1,165 @@
+#include "looks/Look.h"
+
+#include "looks/SameText.h"
+#include "looks/StrictJson.h"
+
+#include <QTimeZone>
+#include <cmath>
+
+namespace {
+
+// Points in time are stored as seconds since 2001-01-01 00:00:00 UTC.
+constexpr qint64 referenceMSecs = 978307200000; // that instant, in ms since 1970
+// Beyond this many seconds from the reference the millisecond count leaves qint64.
+constexpr double maxSeconds = 9.0e15;
+
+std::optional<double> referenceSeconds(const QDateTime& t)
+{
+    if (!t.isValid()) return std::nullopt;
+    return double(t.toMSecsSinceEpoch() - referenceMSecs) / 1000.0;
+}
+
+// QDateTime resolves milliseconds, so a stored time comes back to the nearest one; a time
+// this program wrote reads back as exactly the instant it held.
+std::optional<QDateTime> fromReferenceSeconds(double seconds)
+{
+    if (!(std::abs(seconds) <= maxSeconds)) return std::nullopt;
+    const qint64 ms = std::llround(seconds * 1000.0) + referenceMSecs;
+    QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+std::set<QString> canonicalSet(const std::set<QString>& tokens)
+{
+    std::set<QString> out;
+    for (const QString& t : tokens) out.insert(canonicalText(t));
+    return out;
+}
+
+} // namespace
+
+QString Look::kind() const
+{
+    if (workspace) return QStringLiteral("작업 환경");
+    if (!parts && !calibration) return QStringLiteral("개별 모니터");
+    return QStringLiteral("다중 모니터");
+}
+
+std::vector<QString> Look::missing(const std::set<QString>& tokens) const
+{
+    std::vector<QString> out;
+    if (!parts) return out;
+    const std::set<QString> known = canonicalSet(tokens);
+    for (const ProfilePart& part : *parts)
+        if (!known.count(canonicalText(part.token))) out.push_back(part.name);
+    return out;
+}
+
+std::vector<ProfilePart> Look::connected(const std::set<QString>& tokens) const
+{
+    std::vector<ProfilePart> out;
+    if (!parts) return out;
+    const std::set<QString> known = canonicalSet(tokens);
+    for (const ProfilePart& part : *parts)
+        if (known.count(canonicalText(part.token))) out.push_back(part);
+    return out;
+}
+
+std::optional<QJsonObject> Look::toJson() const
+{
+    auto v = StrictJson::numbers(values);
+    auto s = StrictJson::number(sat);
+    if (!v || !s) return std::nullopt;
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), StrictJson::uuidText(id));
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("values"), *v);
+    o.insert(QStringLiteral("sat"), *s);
+    if (parts) {
+        QJsonArray list;
+        for (const ProfilePart& part : *parts) {
+            auto p = part.toJson();
+            if (!p) return std::nullopt;
+            list.append(*p);
+        }
+        o.insert(QStringLiteral("parts"), list);
+    }
+    if (calibration) {
+        auto seconds = referenceSeconds(*calibration);
+        if (!seconds) return std::nullopt;
+        auto n = StrictJson::number(*seconds);
+        if (!n) return std::nullopt;
+        o.insert(QStringLiteral("calibration"), *n);
+    }
+    if (workspace) o.insert(QStringLiteral("workspace"), workspace->toJson());
+    return o;
+}
+
+std::optional<Look> Look::fromJson(const QJsonValue& value)
+{
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject o = value.toObject();
+    auto id = StrictJson::uuid(o, QStringLiteral("id"));
+    auto name = StrictJson::string(o, QStringLiteral("name"));
+    auto values = StrictJson::numbers(o, QStringLiteral("values"));
+    auto sat = StrictJson::number(o, QStringLiteral("sat"));
+    if (!id || !name || !values || !sat) return std::nullopt;
+
+    Look look{*id, *name, std::move(*values), *sat, std::nullopt, std::nullopt, std::nullopt};
+    if (StrictJson::present(o, QStringLiteral("parts"))) {
+        auto list = StrictJson::array(o, QStringLiteral("parts"));
+        if (!list) return std::nullopt;
+        std::vector<ProfilePart> parts;
+        for (const QJsonValue& e : *list) {
+            auto part = ProfilePart::fromJson(e);
+            if (!part) return std::nullopt;
+            parts.push_back(std::move(*part));
+        }
+        look.parts = std::move(parts);
+    }
+    if (StrictJson::present(o, QStringLiteral("calibration"))) {
+        auto seconds = StrictJson::number(o, QStringLiteral("calibration"));
+        if (!seconds) return std::nullopt;
+        auto when = fromReferenceSeconds(*seconds);
+        if (!when) return std::nullopt;
+        look.calibration = *when;
+    }
+    if (StrictJson::present(o, QStringLiteral("workspace"))) {
+        auto workspace = Workspace::fromJson(o.value(QStringLiteral("workspace")));
+        if (!workspace) return std::nullopt;
+        look.workspace = std::move(*workspace);
+    }
+    return look;
+}
+
+std::optional<QByteArray> Look::encodeList(const std::vector<Look>& looks)
+{
+    QJsonArray list;
+    for (const Look& look : looks) {
+        auto o = look.toJson();
+        if (!o) return std::nullopt;
+        list.append(*o);
+    }
+    return StrictJson::compact(list);
+}
+
+std::optional<std::vector<Look>> Look::decodeList(const QByteArray& bytes)
+{
+    auto list = StrictJson::parseArray(bytes);
+    if (!list) return std::nullopt;
+    std::vector<Look> out;
+    out.reserve(std::size_t(list->size()));
+    for (const QJsonValue& e : *list) {
+        auto look = fromJson(e);
+        if (!look) return std::nullopt;
+        out.push_back(std::move(*look));
+    }
+    return out;
+}
+
+bool operator==(const Look& a, const Look& b)
+{
+    return a.id == b.id && sameText(a.name, b.name) && a.values == b.values && a.sat == b.sat
+        && a.parts == b.parts && a.calibration == b.calibration && a.workspace == b.workspace;
+}

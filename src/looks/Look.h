@@ -1,0 +1,52 @@
+#pragma once
+
+// A saved colour preset ("프리셋"): one vector and saturation for a single monitor, one
+// stored part per monitor token for several monitors, or the colours of all physical
+// monitors with a saved display setup (a workspace). The record enforces nothing; callers
+// validate where they need it.
+
+#include "looks/ProfilePart.h"
+#include "looks/Workspace.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <set>
+#include <vector>
+
+struct Look {
+    QUuid id = QUuid::createUuid();
+    QString name;
+    std::vector<double> values;
+    double sat = 1;
+    std::optional<std::vector<ProfilePart>> parts;
+    std::optional<QDateTime> calibration;  // carried through storage, set by nothing
+    std::optional<Workspace> workspace;
+
+    // "작업 환경" with a workspace, "개별 모니터" without parts and calibration, else
+    // "다중 모니터".
+    QString kind() const;
+    // The names of the stored parts whose token is not among `tokens`, in stored order.
+    std::vector<QString> missing(const std::set<QString>& tokens) const;
+    // The stored parts whose token is among `tokens`, in stored order.
+    std::vector<ProfilePart> connected(const std::set<QString>& tokens) const;
+
+    // The JSON object of the look: optional fields left out when absent; none when a
+    // number is not finite.
+    std::optional<QJsonObject> toJson() const;
+    // Any key order, unknown keys ignored, absent or null optional fields absent; none on
+    // a missing required key, a wrong JSON type or a malformed optional value.
+    static std::optional<Look> fromJson(const QJsonValue& value);
+
+    // A JSON array of looks as compact UTF-8 bytes; none when any look cannot be encoded.
+    static std::optional<QByteArray> encodeList(const std::vector<Look>& looks);
+    // The looks of a JSON array; none when the bytes are not one or any look fails.
+    static std::optional<std::vector<Look>> decodeList(const QByteArray& bytes);
+
+    // All seven fields, `id` and `calibration` included; texts by canonical equivalence.
+    friend bool operator==(const Look& a, const Look& b);
+};

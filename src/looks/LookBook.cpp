@@ -1,0 +1,98 @@
+#include "looks/LookBook.h"
+
+#include "looks/LookValues.h"
+#include "looks/SameText.h"
+
+#include <algorithm>
+#include <cmath>
+
+const QString LookBook::key = QStringLiteral("quorvel.looks.v1");
+
+namespace {
+
+const QString legacyPrefix = QStringLiteral("preset.");
+const QString legacySatSuffix = QStringLiteral(".sat");
+constexpr std::size_t legacyCount = 13;
+
+// The legacy vector of a monitor: the numbers of the array, none when the value is not an
+// array of numbers.
+std::optional<std::vector<double>> legacyNumbers(const PlistValue& value)
+{
+    if (!value.isArray()) return std::nullopt;
+    std::vector<double> out;
+    for (const PlistValue& e : value.toArray()) {
+        if (!e.isNumber()) return std::nullopt;
+        out.push_back(e.toReal());
+    }
+    return out;
+}
+
+} // namespace
+
+LookBook::Result<std::vector<Look>> LookBook::items() const
+{
+    const PlistValue stored = db.object(key);
+    if (!stored.isData()) return std::vector<Look>{};
+    auto looks = Look::decodeList(stored.toData());
+    if (!looks) return Error::Undecodable;
+    for (Look& look : *looks) {
+        look.values = normalizedValues(std::move(look.values));
+        if (!look.parts) continue;
+        for (ProfilePart& part : *look.parts) part.values = normalizedValues(std::move(part.values));
+    }
+    return std::move(*looks);
+}
+
+LookBook::Result<LookBook::Done> LookBook::write(const std::vector<Look>& looks) const
+{
+    auto bytes = Look::encodeList(looks);
+    if (!bytes) return Error::Unencodable;
+    if (!db.set(key, PlistValue(*bytes))) return Error::Unwritable;
+    auto back = items();
+    if (!back) return back.error();
+    if (*back != looks) return Error::Mismatch;
+    return Done{};
+}
+
+LookBook::Result<std::vector<Look>> LookBook::migrate(const QString& token, const QString& title) const
+{
+    auto looks = items();
+    if (!looks) return looks;
+
+    const QString valuesKey = legacyPrefix + token;
+    const QString satKey = valuesKey + legacySatSuffix;
+    auto legacy = legacyNumbers(db.object(valuesKey));
+    if (!legacy) return looks;
+    if (legacy->size() > legacyCount) legacy->resize(legacyCount);
+    const std::vector<double> values = normalizedValues(std::move(*legacy));
+    if (!validValues(values)) return looks;
+
+    const PlistValue storedSat = db.object(satKey);
+    // A NaN counts as no number: it would pass through the clamp and then make every later
+    // write of the list fail, locking the store.
+    const bool numeric = storedSat.isNumber() && !std::isnan(storedSat.toReal());
+    const double sat = numeric ? std::clamp(storedSat.toReal(), 0.0, 2.0) : 1.0;
+
+    std::vector<Look> next = std::move(looks.value());
+    Look migrated;
+    migrated.name = unique(QStringLiteral("기존 · ") + title, next);
+    migrated.values = values;
+    migrated.sat = sat;
+    next.push_back(std::move(migrated));
+
+    auto written = write(next);
+    if (!written) return written.error();
+    db.remove(valuesKey);
+    db.remove(satKey);
+    return next;
+}
+
+QString LookBook::unique(const QString& base, const std::vector<Look>& looks)
+{
+    const auto taken = [&looks](const QString& name) {
+        return std::any_of(looks.begin(), looks.end(), [&](const Look& l) { return sameText(l.name, name); });
+    };
+    QString candidate = base;
+    for (int counter = 2; taken(candidate); ++counter) candidate = base + u' ' + QString::number(counter);
+    return candidate;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Pointer state and the screen-capture permission.
+
+#include "DisplayTypes.h"
+#include "Geometry.h"
+
+class Input {
+public:
+    virtual ~Input() = default;
+
+    // Bit i set while mouse button i is down (0 left, 1 right, 2 other).
+    virtual quint32 pressedMouseButtons() const = 0;
+    // The cursor position in global display points.
+    virtual Point cursorPosition() const = 0;
+    virtual DisplayError warpCursor(Point p) = 0;
+};
+
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    // Whether this program may capture the screen, without asking.
+    virtual bool preflightAccess() const = 0;
+    // Asks for the permission (the system may show its own prompt); the result as now known.
+    virtual bool requestAccess() = 0;
+};

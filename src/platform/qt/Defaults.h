@@ -1,0 +1,56 @@
+#pragma once
+
+// The user-defaults store: typed values under text keys, one domain per binary property-list
+// file in $XDG_CONFIG_HOME/Quorvel/. A Defaults is a cheap handle; every handle to the same
+// file shares one in-memory copy, read from disk on first use and written back atomically
+// after every change.
+
+#include "platform/qt/PropertyList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+class Defaults {
+public:
+    // The application's own domain, Quorvel.plist.
+    static Defaults standard();
+    // A named suite, <name>.plist; none for a name that is empty, is the standard domain's,
+    // or is not a plain file name (a separator, NUL or control character, a leading dot,
+    // more than 200 bytes of UTF-8).
+    static std::optional<Defaults> suite(const QString& name);
+    // Deletes the suite's file and empties it for every handle. False when the name is not a
+    // suite name or the file could not be deleted (the domain is empty in memory all the same).
+    static bool removePersistentDomain(const QString& name);
+    // Drops every in-memory copy, so the next use reads the files again as a new run would.
+    static void forgetLoadedDomainsForTesting();
+
+    // The stored value; invalid when the key is absent.
+    PlistValue object(const QString& key) const;
+    // A Boolean's value; a number that is not zero; a text "true", "yes" or "1" in any case.
+    bool boolForKey(const QString& key) const;
+    // The stored data, or empty when the value is not data.
+    QByteArray dataForKey(const QString& key) const;
+    // The stored text, or a null text when the value is not a text.
+    QString stringForKey(const QString& key) const;
+    // Stores the value (an invalid one removes the key). False, with nothing changed, when
+    // the value cannot be stored (an invalid value inside it, a text with a NUL, a date out
+    // of range). A failed file write is logged; the value stays in memory.
+    bool set(const QString& key, const PlistValue& value);
+    void remove(const QString& key);
+    std::vector<QString> keys() const; // in ascending order
+
+    QString name() const { return name_; }
+    QString filePath() const { return path_; }
+
+private:
+    struct Domain;
+    Defaults(QString name, QString path);
+    static std::map<QString, Domain>& loadedDomains(); // by file path
+    Domain& domain() const;
+
+    QString name_;
+    QString path_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+// A scheduler driven by hand, for deterministic tests of timed behaviour: nothing runs
+// until `advance` moves the clock, and due work then runs in time order (work due at the
+// same moment in the order it was scheduled), each with the clock set to its due time.
+
+#include "platform/Scheduler.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+class ManualClock : public Scheduler {
+public:
+    void async(std::function<void()> fn) override;
+    WorkItem after(double seconds, std::function<void()> fn) override;
+    RepeatingTimer repeating(double seconds, std::function<void()> fn) override;
+    double now() const override { return now_; }
+
+    // Moves the clock forward by `seconds`, running everything that falls due on the way,
+    // including work scheduled meanwhile. Returns how many pieces of work ran.
+    int advance(double seconds);
+    // Runs what is due now (work queued with `async` or with a delay of 0).
+    int runPending() { return advance(0); }
+    // How many pieces of work wait (cancelled ones excluded).
+    int pending() const;
+    // When the next waiting work falls due, or a negative number when none waits.
+    double nextDue() const;
+
+private:
+    struct Entry {
+        std::function<void()> fn;
+        std::shared_ptr<bool> cancelled;
+    };
+    void schedule(double due, Entry e);
+
+    double now_ = 0;
+    std::uint64_t seq_ = 0;
+    std::map<std::pair<double, std::uint64_t>, Entry> queue_;
+};

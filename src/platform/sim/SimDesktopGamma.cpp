@@ -1,0 +1,71 @@
+// Gamma transfer tables of the simulated displays.
+
+#include "SimDesktop.h"
+
+#include <algorithm>
+
+namespace {
+// How much a display that does not keep what it is given scales every stored entry.
+constexpr float readBackFactor = 0.9f;
+} // namespace
+
+quint32 SimDesktop::capacity(DisplayID id) const
+{
+    if (auto it = faults.capacity.find(id); it != faults.capacity.end()) return it->second;
+    const SimDisplay* d = find(id);
+    if (!d || !d->online) return 0;
+    return d->gammaCapacity;
+}
+
+DisplayError SimDesktop::read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
+                              quint32* sampleCount) const
+{
+    ++gammaReads[id];
+    const SimDisplay* d = find(id);
+    if (!d || !d->online) return DisplayError::IllegalArgument;
+    if (!red || !green || !blue || !sampleCount) return DisplayError::IllegalArgument;
+    if (faults.gammaRead.count(id)) return DisplayError::Failure;
+    if (d->gammaCapacity == 0) return DisplayError::NoneAvailable;
+
+    float* out[3] = {red, green, blue};
+    quint32 filled = 0;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<float>& live = d->gamma[c];
+        if (live.empty()) {
+            // Tables nobody has set yet hold the identity ramp of the display's capacity.
+            const quint32 n = std::min(capacity, d->gammaCapacity);
+            const double last = double(d->gammaCapacity - 1);
+            for (quint32 j = 0; j < n; ++j) out[c][j] = last > 0 ? float(double(j) / last) : 1.0f;
+            filled = n;
+        } else {
+            const quint32 n = std::min<quint32>(capacity, quint32(live.size()));
+            std::copy_n(live.begin(), n, out[c]);
+            filled = n;
+        }
+    }
+    *sampleCount = filled;
+    // A reported count never exceeds the caller's tables: the system does not write past them.
+    if (auto it = faults.sampleCount.find(id); it != faults.sampleCount.end())
+        *sampleCount = std::min(it->second, capacity);
+    return DisplayError::Success;
+}
+
+DisplayError SimDesktop::write(DisplayID id, quint32 count, const float* red, const float* green,
+                               const float* blue)
+{
+    ++gammaWrites[id];
+    SimDisplay* d = find(id);
+    if (!d || !d->online) return DisplayError::IllegalArgument;
+    if (!red || !green || !blue) return DisplayError::IllegalArgument;
+    if (count == 0 || count > d->gammaCapacity) return DisplayError::IllegalArgument;
+    if (faults.gammaWrite.count(id)) return DisplayError::Failure;
+
+    const bool perturbed = faults.readBackDiffers.count(id) > 0;
+    const float* in[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) {
+        d->gamma[c].assign(in[c], in[c] + count);
+        if (perturbed)
+            for (float& v : d->gamma[c]) v *= readBackFactor;
+    }
+    return DisplayError::Success;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// One Xlib connection and the requests the X11 backend makes over it, in plain types, so
+// that no Xlib header (with its macros None, Bool, Status, Success ...) reaches the rest
+// of the program. Only the .cpp files of this class include Xlib.
+//
+// Every request runs under an error trap: X errors on this connection are recorded and
+// turned into failure results, never handed to Xlib's default handler, which would end the
+// process. A broken connection (the server went away) is noted as well; every request
+// fails from then on instead of exiting.
+
+#include "X11Client.h"
+#include "X11Layout.h"
+#include "X11Strut.h"
+#include "platform/Geometry.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+class X11Connection {
+public:
+    using Xid = unsigned long;
+
+    // Opens the named display (empty: $DISPLAY). Fails with a reason when the server is
+    // unreachable or has no RandR 1.5.
+    static std::unique_ptr<X11Connection> open(const QString& name, QString* error);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    bool isAlive() const;
+    int fileDescriptor() const;
+    QString displayName() const;
+
+    // ---- events
+    struct Event {
+        enum class Kind {
+            ScreenChanged, // RandR screen, CRTC or output change
+            KeyDown,
+            KeyUp,
+            MouseDown,     // raw button press anywhere; `button` is the X button number
+            PowerOn,       // the monitors' power level went back to on
+            PowerSaving,   // standby, suspend or off
+        };
+        Kind kind = Kind::ScreenChanged;
+        unsigned keycode = 0;
+        unsigned modifiers = 0; // X modifier state with the lock keys removed
+        int button = 0;
+    };
+    // Asks for RandR change events on the root window.
+    bool selectScreenChanges();
+    // Asks for XInput 2 raw button presses; false without XInput 2.2.
+    bool selectRawButtons(bool on);
+    // Asks for DPMS power-level events (DPMS 1.2); false when the server has none.
+    bool selectPowerEvents();
+    // Whether events wait in Xlib's queue (read from the socket already); reads what the
+    // socket holds without blocking.
+    bool hasQueuedEvents();
+    // Whether a RandR change event waits in the queue, without taking anything from it.
+    bool screenChangeQueued();
+    // Takes every waiting event off the queue and translates the ones the backend uses.
+    std::vector<Event> takeEvents();
+
+    // ---- RandR
+    std::optional<X11Layout> readLayout();
+    // The screen-size limits of the server.
+    int minWidth() const { return minWidth_; }
+    int minHeight() const { return minHeight_; }
+    int maxWidth() const { return maxWidth_; }
+    int maxHeight() const { return maxHeight_; }
+    // Applies `target` (screen size, CRTC settings, primary output) inside one server grab:
+    // CRTCs that are to go off or no longer fit are disabled, the screen grows to hold both
+    // the old and the new CRTCs, each CRTC that changes is set, the screen shrinks to the
+    // target size and the primary output is set. At the first refusal the layout read at
+    // the start is put back. `error` receives what failed.
+    bool applyLayout(const X11Layout& target, QString* error);
+    // The CRTC's gamma ramp size; 0 when it has none or the request fails.
+    int gammaSize(Xid crtc);
+    bool readGamma(Xid crtc, std::vector<quint16>& red, std::vector<quint16>& green,
+                   std::vector<quint16>& blue);
+    // Writes ramps of exactly the CRTC's size and waits until the server has them.
+    bool writeGamma(Xid crtc, const std::vector<quint16>& red, const std::vector<quint16>& green,
+                    const std::vector<quint16>& blue);
+
+    // ---- pointer
+    struct Pointer {
+        int x = 0;
+        int y = 0;
+        unsigned buttons = 0; // bit 0 left, bit 1 right, bit 2 middle
+    };
+    std::optional<Pointer> queryPointer();
+    bool warpPointer(int x, int y);
+
+    // ---- window manager (EWMH)
+    // Whether a window manager publishes `hint` (an atom name) in _NET_SUPPORTED.
+    bool wmSupports(const char* hint);
+    // The managed client windows front to back (_NET_CLIENT_LIST_STACKING when published,
+    // else _NET_CLIENT_LIST); none without an EWMH window manager.
+    std::optional<std::vector<Xid>> clientList();
+    std::optional<X11Client> client(Xid window);
+    // Moves and/or resizes a client so that its frame's top-left corner lands at `frameTopLeft`
+    // and its frame gets `frameSize` (either may be absent), through _NET_MOVERESIZE_WINDOW
+    // when the window manager takes it, else a configure request.
+    bool moveResize(Xid window, std::optional<Point> frameTopLeft, std::optional<Size> frameSize);
+    // Waits (bounded) until the client's frame differs from `before`, pumping nothing else.
+    std::optional<X11Client> waitForFrameChange(Xid window, const Rect& before, double seconds);
+    std::optional<quint32> currentDesktop();
+    // _NET_WORKAREA of `desktop`, none when not published.
+    std::optional<Rect> workArea(quint32 desktop);
+    // The struts published by the clients and by the top-level windows.
+    std::vector<X11Strut> struts();
+    Xid activeWindow();
+
+    // ---- keys
+    enum class GrabResult { Grabbed, Taken, UnknownKey, Failed };
+    // Grabs `qtKey` (a Qt::Key value) with `qtModifiers` (Qt::KeyboardModifiers bits) on
+    // the root window, once for each combination of Caps Lock and Num Lock, so the key
+    // works whatever their state. All variants or none: when any is refused the others are
+    // released again.
+    GrabResult grabKey(int qtKey, unsigned qtModifiers, unsigned* keycode, unsigned* modifiers);
+    void ungrabKey(unsigned keycode, unsigned modifiers);
+
+private:
+    X11Connection() = default;
+    class Trap;
+    friend class Trap;
+    unsigned long atom(const char* name);
+    void noteBroken();
+
+    _XDisplay* dpy_ = nullptr;
+    unsigned long root_ = 0;
+    int rrEventBase_ = 0;
+    int xiOpcode_ = -1;
+    int dpmsOpcode_ = -1;
+    int dpmsEventBase_ = 0;
+    int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
+    unsigned numLockMask_ = 0;
+    bool broken_ = false;
+    std::map<std::string, unsigned long> atoms_;
+};

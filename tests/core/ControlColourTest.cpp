@@ -1,0 +1,177 @@
+// Colour apply, recovery passes and the restore on quit.
+
+#include "ControlFixture.h"
+
+#include "saturation/Saturation.h"
+
+TEST_F(ControlTest, FirstApplyReadsTheBaseOnceAndLaterAppliesReuseIt)
+{
+    auto c = make();
+    ASSERT_EQ(c->selected, laptop);
+    const Curve original = live(laptop);
+    const int reads = sim.gammaReads[laptop];
+
+    c->set(warmer());
+    EXPECT_EQ(sim.gammaReads[laptop], reads + 1);
+    EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer())));
+    EXPECT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+
+    // Another program changes the tables; adjustments still start from the held base and
+    // never build on one another.
+    tamper(laptop);
+    c->set(darker());
+    c->set(darker());
+    EXPECT_EQ(sim.gammaReads[laptop], reads + 1);
+    EXPECT_TRUE(live(laptop).agrees(original.adjusted(darker())));
+}
+
+TEST_F(ControlTest, BackToNeutralWritesTheOriginalAndForgetsTheBase)
+{
+    auto c = make();
+    const Curve original = live(laptop);
+    c->set(warmer());
+    c->set(neutral);
+    EXPECT_TRUE(live(laptop).agrees(original));
+    EXPECT_FALSE(c->bases.count(laptop));
+    EXPECT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+
+    // The next change reads a fresh base.
+    const int reads = sim.gammaReads[laptop];
+    c->set(warmer());
+    EXPECT_EQ(sim.gammaReads[laptop], reads + 1);
+
+    // Bypass with a vector shows the base and keeps it held.
+    c->bypass = true;
+    c->apply();
+    EXPECT_TRUE(live(laptop).agrees(original));
+    EXPECT_TRUE(c->paused.count(laptop));
+    EXPECT_TRUE(c->bases.count(laptop));
+    EXPECT_EQ(*c->status, QStringLiteral("원본 표시 중"));
+}
+
+TEST_F(ControlTest, FailingWriteKeepsTheLastGoodState)
+{
+    auto c = make();
+    const Curve original = live(laptop);
+    c->set(warmer());
+    sim.faults.gammaWrite.insert(laptop);
+    c->set(darker());
+    EXPECT_EQ(*c->status, QStringLiteral("색상 적용 실패 · HDR 및 디스플레이 설정 확인"));
+    EXPECT_EQ(c->settings.at(laptop), warmer());
+    EXPECT_EQ(*c->p, darker()) << "the panel keeps what the user set";
+
+    // Recovery restores the vector that was last written, not the one that failed.
+    sim.faults.gammaWrite.clear();
+    tamper(laptop);
+    c->refresh();
+    EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer())));
+}
+
+TEST_F(ControlTest, StreamedDisplayTakesItsVectorWithoutAnyTable)
+{
+    auto c = make();
+    c->select(tablet);
+    c->set(warmer());
+    EXPECT_EQ(sim.gammaReads[tablet] + sim.gammaWrites[tablet], 0);
+    EXPECT_EQ(c->streamedFX.at(tablet)->tone, warmer());
+    EXPECT_EQ(c->settings.at(tablet), warmer());
+    EXPECT_EQ(*c->status, QStringLiteral("Sidecar · 보정 상태는 채도 아래에서 확인하세요."));
+
+    // Another display's vector leaves the panel's state alone.
+    c->select(laptop);
+    c->renderSide(tablet, darker(), true);
+    EXPECT_EQ(*c->p, neutral);
+    EXPECT_TRUE(c->paused.count(tablet));
+}
+
+TEST_F(ControlTest, RecoveryRewritesChangedTablesAndNamesDisplaysThatFail)
+{
+    auto c = make();
+    const Curve laptopOriginal = live(laptop), wideOriginal = live(wide);
+    c->set(warmer());
+    c->select(wide);
+    c->set(darker());
+
+    tamper(laptop);
+    tamper(wide);
+    c->refresh();
+    EXPECT_TRUE(live(laptop).agrees(laptopOriginal.adjusted(warmer())));
+    EXPECT_TRUE(live(wide).agrees(wideOriginal.adjusted(darker())));
+
+    // Displays that take the write but keep other tables.
+    sim.faults.readBackDiffers = {laptop, wide};
+    tamper(laptop);
+    c->refresh();
+    EXPECT_EQ(*c->status, QStringLiteral("색상 재적용 실패 · Built-in Retina Display, LG ULTRAWIDE"));
+
+    sim.faults.readBackDiffers.clear();
+    clock.advance(0.4);
+    EXPECT_EQ(*c->status, QStringLiteral("색상 복원 완료"));
+    EXPECT_TRUE(live(laptop).agrees(laptopOriginal.adjusted(warmer())));
+
+    // A pass that finds everything in place writes nothing and leaves other texts alone.
+    c->status = QStringLiteral("다른 안내");
+    const int writes = sim.gammaWrites[laptop] + sim.gammaWrites[wide];
+    clock.advance(1.1);
+    EXPECT_EQ(sim.gammaWrites[laptop] + sim.gammaWrites[wide], writes);
+    EXPECT_EQ(*c->status, QStringLiteral("다른 안내"));
+}
+
+TEST_F(ControlTest, NewerRefreshSilencesTheOlderRecoverySeries)
+{
+    auto c = make();
+    c->set(warmer());
+    // Each pass reads the laptop's tables once; nothing else reads them.
+    const auto passes = [&] { return sim.gammaReads[laptop]; };
+
+    c->refresh();
+    clock.advance(1.0); // the first series has run its 0.4 s pass
+    c->refresh();
+    const int start = passes();
+    clock.advance(0.45); // t = 1.45: the second series' 0.4 s pass
+    EXPECT_EQ(passes(), start + 1);
+    clock.advance(0.1); // t = 1.55: the first series' 1.5 s pass stays silent
+    EXPECT_EQ(passes(), start + 1);
+    clock.advance(1.0); // t = 2.55: the second series' 1.5 s pass
+    EXPECT_EQ(passes(), start + 2);
+    clock.advance(2.0); // t = 4.55: the first series' 4.0 s pass stays silent
+    EXPECT_EQ(passes(), start + 2);
+    clock.advance(1.0); // t = 5.55: the second series' 4.0 s pass
+    EXPECT_EQ(passes(), start + 3);
+    clock.advance(60);
+    EXPECT_EQ(passes(), start + 3);
+}
+
+TEST_F(ControlTest, RestoreAllWritesOriginalsOnceAndEndsAllLaterWork)
+{
+    auto c = make();
+    const Curve original = live(laptop);
+    c->set(warmer());
+    c->nativeFX.at(wide)->value = 0.5;
+
+    c->restoreAll();
+    EXPECT_TRUE(c->closing);
+    EXPECT_TRUE(live(laptop).agrees(original));
+    EXPECT_EQ(*c->nativeFX.at(wide)->value, 1.0);
+    EXPECT_TRUE(scratch().object(QStringLiteral("lastAdjustments")).isData()) << "the session was saved";
+
+    // Neither a second quit, nor a refresh, nor a queued recovery pass does anything.
+    tamper(laptop);
+    const int writes = sim.gammaWrites[laptop];
+    c->restoreAll();
+    sim.unplug(wide);
+    c->refresh();
+    clock.advance(10);
+    EXPECT_EQ(sim.gammaWrites[laptop], writes);
+    EXPECT_EQ(c->screens->size(), 3u);
+}
+
+TEST_F(ControlTest, RestoreAllLeavesAdjustedTablesWhenOriginalsAreNotRestored)
+{
+    auto c = make();
+    const Curve original = live(laptop);
+    c->set(warmer());
+    c->restoreOriginal = false;
+    c->restoreAll();
+    EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer())));
+}

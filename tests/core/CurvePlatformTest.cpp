@@ -1,0 +1,128 @@
+// Reading and writing a display's gamma tables through the simulated desktop.
+
+#include "core/Curve.h"
+#include "core/Tables.h"
+
+#include "SimFixture.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr DisplayID display = 901;
+
+class CurvePlatform : public SimTest {
+protected:
+    SimDisplay& add(quint32 capacity)
+    {
+        SimDisplay d;
+        d.id = display;
+        d.name = QStringLiteral("Test");
+        d.mode = DisplayMode{1, 1920, 1080, 1920, 1080, 60};
+        d.modes = {d.mode};
+        d.origin = Point{100000, 0};
+        d.gammaCapacity = capacity;
+        sim.displays.push_back(d);
+        sim.resetGamma(display);
+        return *sim.find(display);
+    }
+    const std::array<std::vector<float>, 3>& live() { return sim.find(display)->gamma; }
+};
+
+struct ReadFailure {
+    std::string name;
+    std::function<void(SimDesktop&)> setup;
+};
+
+class CurveReadFailure : public CurvePlatform, public ::testing::WithParamInterface<ReadFailure> {};
+
+TEST_P(CurveReadFailure, GivesNone)
+{
+    add(256);
+    GetParam().setup(sim);
+    EXPECT_FALSE(Curve::read(display));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curve, CurveReadFailure,
+    ::testing::Values(
+        ReadFailure{"NoGamma", [](SimDesktop& s) { s.faults.capacity[display] = 0; }},
+        ReadFailure{"CapacityOne", [](SimDesktop& s) { s.faults.capacity[display] = 1; }},
+        ReadFailure{"CapacityTooLarge", [](SimDesktop& s) { s.faults.capacity[display] = 65537; }},
+        ReadFailure{"OneSample", [](SimDesktop& s) { s.faults.sampleCount[display] = 1; }},
+        ReadFailure{"MoreSamplesThanCapacity", [](SimDesktop& s) { s.faults.sampleCount[display] = 257; }},
+        ReadFailure{"ReadRefused", [](SimDesktop& s) { s.faults.gammaRead.insert(display); }},
+        ReadFailure{"RedEndsAtOneTenth", [](SimDesktop& s) { s.find(display)->gamma[0].back() = 0.1f; }},
+        ReadFailure{"GreenEndsAtOneTenth", [](SimDesktop& s) { s.find(display)->gamma[1].back() = 0.1f; }},
+        ReadFailure{"BlueEndsDark", [](SimDesktop& s) { s.find(display)->gamma[2].back() = 0.0f; }},
+        ReadFailure{"UnknownDisplay", [](SimDesktop& s) { s.displays.pop_back(); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CurvePlatform, ReadGivesTheLiveTables)
+{
+    add(256);
+    sim.find(display)->gamma[2].back() = std::nextafter(0.1f, 1.0f);
+    const std::optional<Curve> curve = Curve::read(display);
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->rgb.size(), 3u);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(curve->rgb[c], live()[c]);
+}
+
+TEST_F(CurvePlatform, ReadCutsToTheSampleCount)
+{
+    add(256);
+    sim.faults.sampleCount[display] = 100;
+    const std::optional<Curve> curve = Curve::read(display);
+    ASSERT_TRUE(curve);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(curve->rgb[c], std::vector<float>(live()[c].begin(), live()[c].begin() + 100));
+}
+
+TEST_F(CurvePlatform, ReadTakesTheLargestTables)
+{
+    add(65536);
+    const std::optional<Curve> curve = Curve::read(display);
+    ASSERT_TRUE(curve);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(curve->rgb[c].size(), 65536u);
+}
+
+TEST_F(CurvePlatform, WrittenTablesReadBack)
+{
+    add(256);
+    const Curve base = *Curve::read(display);
+    const Curve warm = base.adjusted([] {
+        std::vector<double> v = neutral;
+        v[6] = 60;
+        v[0] = 80;
+        return v;
+    }());
+    ASSERT_TRUE(warm.write(display));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(live()[c], warm.rgb[c]);
+    const std::optional<Curve> back = Curve::read(display);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->agrees(warm));
+    EXPECT_FALSE(back->agrees(base));
+}
+
+TEST_F(CurvePlatform, RefusedWriteIsFalse)
+{
+    add(256);
+    sim.faults.gammaWrite.insert(display);
+    EXPECT_FALSE(Curve::read(display)->write(display));
+}
+
+TEST_F(CurvePlatform, TablesTooShortAreNeverWritten)
+{
+    add(256);
+    const Curve base = *Curve::read(display);
+    std::vector<float> shorter = base.rgb[0];
+    shorter.pop_back();
+    for (const Curve& bad : {Curve{}, Curve{{base.rgb[0], base.rgb[1]}}, Curve{{base.rgb[0], shorter, base.rgb[2]}},
+                             Curve{{base.rgb[0], base.rgb[1], shorter}}})
+        EXPECT_FALSE(bad.write(display));
+    EXPECT_EQ(sim.gammaWrites[display], 0);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// `quorvel --test` as a user runs it: the exact result lines, nothing on standard error,
+// exit status 0; arguments that only resemble "--test" do not select the self-checks.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// The program runs at most `seconds`; the application mode is ended after that.
+Run quorvel(const QStringList& args, int seconds = 60)
+{
+    QTemporaryDir config;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QUORVEL_PLATFORM"), QStringLiteral("sim"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUORVEL_BINARY), args);
+    if (!p.waitForFinished(seconds * 1000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+const char* const expectedLines =
+    "Confirmation stays above the main panel and inside its screen\n"
+    "Split divider and MacBook density geometry passed\n"
+    "Monitor edges, Sidecar offset and reverse layout passed\n"
+    "Sidecar window translation, round trip and bounds passed\n"
+    "Saturation and contrast matrix tests passed\n"
+    "Sidecar LUT and dimming tests passed\n"
+    "Preferences, position decisions and session storage passed\n"
+    "RGB lift, workspace and curve tests passed\n"
+    "Tint direction, 21 neutral levels and brightness independence passed\n";
+
+TEST(SelfCheckMode, PassingRunPrintsEveryGroupLineInOrder)
+{
+    for (const QStringList& args : {QStringList{"--test"}, QStringList{"--other", "--test"}}) {
+        const Run r = quorvel(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(expectedLines));
+        EXPECT_EQ(r.err, QString());
+    }
+}
+
+TEST(SelfCheckMode, LookalikeArgumentsDoNotSelectIt)
+{
+    for (const QString& arg : {QStringLiteral("--Test"), QStringLiteral("--test=1"), QStringLiteral("-test")}) {
+        const Run r = quorvel({arg}, 3);
+        EXPECT_FALSE(r.out.contains(QStringLiteral("passed"))) << arg.toStdString();
+    }
+}
+
+} // namespace
