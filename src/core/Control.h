@@ -197,6 +197,8 @@ public:
     void resumePendingLooks();
     void load(const Look& look, std::optional<QString> only = std::nullopt, bool colorOnly = false);
     bool commit(const std::vector<Look>& next);
+    // Forgets the look shown on the display with this ID; nothing for an unknown ID.
+    void clearActive(DisplayID id);
 
     // ---- panel ----------------------------------------------------------------------------
     void updateChart();

@@ -38,38 +38,6 @@ bool wellFormed(const std::vector<std::vector<float>>& rgb)
     return true;
 }
 
-} // namespace
-
-std::optional<Curve> Curve::read(DisplayID id)
-{
-    Gamma& gamma = platform().gamma();
-    const quint32 capacity = gamma.capacity(id);
-    if (capacity < 2 || capacity > largestTable) return std::nullopt;
-
-    std::vector<std::vector<float>> rgb(3, std::vector<float>(capacity, 0.0f));
-    quint32 count = 0;
-    if (!ok(gamma.read(id, capacity, rgb[0].data(), rgb[1].data(), rgb[2].data(), &count)))
-        return std::nullopt;
-    // A count beyond the capacity cannot describe the tables that were filled.
-    if (count < 2 || count > capacity) return std::nullopt;
-
-    for (auto& table : rgb) {
-        table.resize(count);
-        if (!(table.back() > 0.1f)) return std::nullopt;
-    }
-    return Curve{std::move(rgb)};
-}
-
-bool Curve::write(DisplayID id) const
-{
-    if (rgb.size() < 3) return false;
-    const std::size_t count = rgb[0].size();
-    if (rgb[1].size() < count || rgb[2].size() < count) return false;
-    return ok(platform().gamma().write(id, quint32(count), rgb[0].data(), rgb[1].data(), rgb[2].data()));
-}
-
-namespace {
-
 // One channel of an adjustment: its tables and the constants worked out once per call.
 struct Channel {
     const float* base;
@@ -115,6 +83,34 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
 }
 
 } // namespace
+
+std::optional<Curve> Curve::read(DisplayID id)
+{
+    Gamma& gamma = platform().gamma();
+    const quint32 capacity = gamma.capacity(id);
+    if (capacity < 2 || capacity > largestTable) return std::nullopt;
+
+    std::vector<std::vector<float>> rgb(3, std::vector<float>(capacity, 0.0f));
+    quint32 count = 0;
+    if (!ok(gamma.read(id, capacity, rgb[0].data(), rgb[1].data(), rgb[2].data(), &count)))
+        return std::nullopt;
+    // A count beyond the capacity cannot describe the tables that were filled.
+    if (count < 2 || count > capacity) return std::nullopt;
+
+    for (auto& table : rgb) {
+        table.resize(count);
+        if (!(table.back() > 0.1f)) return std::nullopt;
+    }
+    return Curve{std::move(rgb)};
+}
+
+bool Curve::write(DisplayID id) const
+{
+    if (rgb.size() < 3) return false;
+    const std::size_t count = rgb[0].size();
+    if (rgb[1].size() < count || rgb[2].size() < count) return false;
+    return ok(platform().gamma().write(id, quint32(count), rgb[0].data(), rgb[1].data(), rgb[2].data()));
+}
 
 Curve Curve::adjusted(const std::vector<double>& v) const
 {

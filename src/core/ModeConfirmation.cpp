@@ -5,14 +5,13 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,7 +134,9 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
     revert->setStyleSheet(buttonStyle(QColor(72, 72, 76), primaryText));
     auto* keep = new QPushButton(QStringLiteral("유지"), this);
     keep->setStyleSheet(buttonStyle(accent, Qt::white));
-    keep->setDefault(true);
+    // Neither button takes Return itself, so it always means keep.
+    revert->setAutoDefault(false);
+    keep->setAutoDefault(false);
     buttons->addWidget(revert);
     buttons->addWidget(keep);
     buttons->addStretch();
@@ -143,10 +144,6 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
 
     connect(revert, &QPushButton::clicked, this, [this]() { answer(false); });
     connect(keep, &QPushButton::clicked, this, [this]() { answer(true); });
-    // Escape reverts and Return keeps, wherever the focus is inside the panel.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this]() { answer(false); });
-    connect(new QShortcut(QKeySequence(Qt::Key_Return), this), &QShortcut::activated, this, [this]() { answer(true); });
-    connect(new QShortcut(QKeySequence(Qt::Key_Enter), this), &QShortcut::activated, this, [this]() { answer(true); });
 
     if (c) connect(c, &Observable::objectWillChange, this, &ModeConfirmation::scheduleRender);
     render();
@@ -173,6 +170,26 @@ void ModeConfirmation::render()
     else if (c->workspaceDecision) question->setText(QStringLiteral("작업 환경을 유지할까요?"));
     else question->setText(QStringLiteral("화면 설정을 유지할까요?"));
     countdown->setText(QString::number(*c->seconds) + QStringLiteral("초 후 이전 설정으로 돌아갑니다."));
+}
+
+// Escape reverts and Return keeps; the buttons leave both keys to the panel.
+void ModeConfirmation::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        answer(false);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        answer(true);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void ModeConfirmation::answer(bool keep)

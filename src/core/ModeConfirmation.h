@@ -21,6 +21,9 @@ public:
     // `resolution` is the new value.
     ModeConfirmation(Control* c, const QString& display, const QString& resolution, QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void scheduleRender();
     void render();

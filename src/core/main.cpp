@@ -1,8 +1,14 @@
-// The entry point: `--test` (exactly, in any position) runs the built-in self-checks
-// instead of the application.
+// The entry point. `--test` (exactly, in any position) runs the built-in self-checks
+// instead of the application; any other argument is ignored.
 
+#include "core/Delegate.h"
 #include "core/SelfChecks.h"
+#include "core/SingleInstance.h"
+#include "core/TerminationSignals.h"
+#include "platform/PlatformHost.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +17,32 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--test") == 0) return runSelfChecks();
 
-    std::fputs("quorvel: the desktop shell is not part of this build yet; run with --test for the self-checks\n",
-               stderr);
-    return 2;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start presents the panel of the running instance and ends.
+    SingleInstance instance;
+    if (instance.askRunningToPresent()) return 0;
+
+    QString error;
+    std::unique_ptr<PlatformHost> host = PlatformHost::create(&error);
+    if (!host) {
+        std::fprintf(stderr, "quorvel: %s\n", qPrintable(error));
+        return 1;
+    }
+    setPlatform(&host->platform());
+
+    int status = 0;
+    {
+        Delegate delegate(host->updater());
+        instance.listen([&delegate]() { delegate.applicationShouldHandleReopen(); });
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+        QTimer::singleShot(0, &delegate, &Delegate::applicationDidFinishLaunching);
+        status = app.exec();
+    }
+    setPlatform(nullptr);
+    return status;
 }

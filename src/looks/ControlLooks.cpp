@@ -108,6 +108,14 @@ void Control::resumePendingLooks()
     }
 }
 
+void Control::clearActive(DisplayID id)
+{
+    const auto monitor = std::find_if(screens->begin(), screens->end(), [id](const Monitor& m) { return m.id == id; });
+    if (monitor == screens->end()) return;
+    const QString token = monitor->token;
+    activeLooks.modify([&token](std::map<QString, QUuid>& active) { active.erase(token); });
+}
+
 bool Control::commit(const std::vector<Look>& next)
 {
     if (bookError) {

@@ -32,6 +32,7 @@ struct LookBook {
         const T& value() const { return *value_; }
         T& value() { return *value_; }
         const T& operator*() const { return *value_; }
+        const T* operator->() const { return &*value_; }
         // Meaningful only when not ok.
         Error error() const { return error_; }
 

@@ -10,7 +10,9 @@
 #include "Displays.h"
 #include "Events.h"
 #include "Gamma.h"
+#include "HotKeys.h"
 #include "Input.h"
+#include "MouseMonitor.h"
 #include "Scheduler.h"
 #include "Screens.h"
 #include "VirtualDisplays.h"
@@ -31,6 +33,8 @@ public:
         Input* input = nullptr;
         ScreenCapture* capture = nullptr;
         ColorEffects* colorEffects = nullptr; // none: no overlay, filter or capture
+        HotKeys* hotKeys = nullptr;           // none: no global hot keys
+        MouseMonitor* mouseMonitor = nullptr; // none: no global mouse monitor
     };
 
     explicit Platform(const Services& services) : s_(services) {}
@@ -48,6 +52,9 @@ public:
     ScreenCapture& capture() const { return *s_.capture; }
     // May be null: a backend without pixel-level colour effects.
     ColorEffects* colorEffects() const { return s_.colorEffects; }
+    // May be null: a backend without global hot keys or a global mouse monitor.
+    HotKeys* hotKeys() const { return s_.hotKeys; }
+    MouseMonitor* mouseMonitor() const { return s_.mouseMonitor; }
 
     const Services& services() const { return s_; }
 

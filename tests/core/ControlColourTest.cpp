@@ -86,7 +86,7 @@ TEST_F(ControlTest, StreamedDisplayTakesItsVectorWithoutAnyTable)
 
 TEST_F(ControlTest, RecoveryRewritesChangedTablesAndNamesDisplaysThatFail)
 {
-    auto c = make();
+    auto c = make(); // its refresh queued passes at 0.4, 1.5 and 4.0 s
     const Curve laptopOriginal = live(laptop), wideOriginal = live(wide);
     c->set(warmer());
     c->select(wide);
@@ -94,25 +94,27 @@ TEST_F(ControlTest, RecoveryRewritesChangedTablesAndNamesDisplaysThatFail)
 
     tamper(laptop);
     tamper(wide);
-    c->refresh();
+    clock.advance(0.4);
     EXPECT_TRUE(live(laptop).agrees(laptopOriginal.adjusted(warmer())));
     EXPECT_TRUE(live(wide).agrees(wideOriginal.adjusted(darker())));
 
     // Displays that take the write but keep other tables.
     sim.faults.readBackDiffers = {laptop, wide};
     tamper(laptop);
-    c->refresh();
+    tamper(wide);
+    clock.advance(1.1);
     EXPECT_EQ(*c->status, QStringLiteral("색상 재적용 실패 · Built-in Retina Display, LG ULTRAWIDE"));
 
     sim.faults.readBackDiffers.clear();
-    clock.advance(0.4);
+    clock.advance(2.5);
     EXPECT_EQ(*c->status, QStringLiteral("색상 복원 완료"));
     EXPECT_TRUE(live(laptop).agrees(laptopOriginal.adjusted(warmer())));
 
     // A pass that finds everything in place writes nothing and leaves other texts alone.
+    c->refresh();
     c->status = QStringLiteral("다른 안내");
     const int writes = sim.gammaWrites[laptop] + sim.gammaWrites[wide];
-    clock.advance(1.1);
+    clock.advance(0.4);
     EXPECT_EQ(sim.gammaWrites[laptop] + sim.gammaWrites[wide], writes);
     EXPECT_EQ(*c->status, QStringLiteral("다른 안내"));
 }

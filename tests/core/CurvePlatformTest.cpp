@@ -36,6 +36,8 @@ struct ReadFailure {
     std::function<void(SimDesktop&)> setup;
 };
 
+void PrintTo(const ReadFailure& f, std::ostream* os) { *os << f.name; }
+
 class CurveReadFailure : public CurvePlatform, public ::testing::WithParamInterface<ReadFailure> {};
 
 TEST_P(CurveReadFailure, GivesNone)
@@ -52,13 +54,41 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFailure{"CapacityOne", [](SimDesktop& s) { s.faults.capacity[display] = 1; }},
         ReadFailure{"CapacityTooLarge", [](SimDesktop& s) { s.faults.capacity[display] = 65537; }},
         ReadFailure{"OneSample", [](SimDesktop& s) { s.faults.sampleCount[display] = 1; }},
-        ReadFailure{"MoreSamplesThanCapacity", [](SimDesktop& s) { s.faults.sampleCount[display] = 257; }},
         ReadFailure{"ReadRefused", [](SimDesktop& s) { s.faults.gammaRead.insert(display); }},
         ReadFailure{"RedEndsAtOneTenth", [](SimDesktop& s) { s.find(display)->gamma[0].back() = 0.1f; }},
         ReadFailure{"GreenEndsAtOneTenth", [](SimDesktop& s) { s.find(display)->gamma[1].back() = 0.1f; }},
         ReadFailure{"BlueEndsDark", [](SimDesktop& s) { s.find(display)->gamma[2].back() = 0.0f; }},
         ReadFailure{"UnknownDisplay", [](SimDesktop& s) { s.displays.pop_back(); }}),
     [](const auto& info) { return info.param.name; });
+
+// A platform that claims more samples than the tables it was given can hold.
+class OverstatingGamma final : public Gamma {
+public:
+    quint32 capacity(DisplayID) const override { return 4; }
+    DisplayError read(DisplayID, quint32 capacity, float* red, float* green, float* blue,
+                      quint32* sampleCount) const override
+    {
+        for (quint32 i = 0; i < capacity; ++i) red[i] = green[i] = blue[i] = 1.0f;
+        *sampleCount = capacity + 1;
+        return DisplayError::Success;
+    }
+    DisplayError write(DisplayID, quint32, const float*, const float*, const float*) override
+    {
+        return DisplayError::Failure;
+    }
+};
+
+TEST(CurveRead, SampleCountBeyondCapacityGivesNone)
+{
+    OverstatingGamma gamma;
+    Platform::Services services;
+    services.gamma = &gamma;
+    Platform overstating(services);
+    setPlatform(&overstating);
+    const std::optional<Curve> curve = Curve::read(display);
+    setPlatform(nullptr);
+    EXPECT_FALSE(curve);
+}
 
 TEST_F(CurvePlatform, ReadGivesTheLiveTables)
 {

@@ -172,6 +172,16 @@ std::vector<AdjustCase> adjustCases()
              expectSame(out.rgb[1], base.rgb[1]);
              expectSame(out.rgb[2], base.rgb[2]);
          }},
+        {"ContrastClampsBeforeLift", with({{1, 80}, {14, 30}}), curved(1024),
+         [](const Curve& out, const Curve& base) {
+             EXPECT_NEAR(out.rgb[0].front(), at(base.rgb[0], 0.3), 1e-6);
+             EXPECT_EQ(out.rgb[1].front(), 0.0f);
+         }},
+        {"LiftClampsBeforeBlackLevel", with({{5, 40}, {16, -30}}), curved(1024),
+         [](const Curve& out, const Curve& base) {
+             EXPECT_NEAR(out.rgb[2].front(), at(base.rgb[2], 0.4), 1e-6);
+             EXPECT_NEAR(out.rgb[2].back(), base.rgb[2].back(), 1e-6);
+         }},
         {"FullLevelUsesTheLastEntryOnly", with({{3, 70}, {10, 80}, {11, 80}, {12, 80}}),
          Curve{{{0.0f, 0.2f, 0.6f}, {0.0f, 0.3f, 0.7f}, {0.0f, 0.4f, 0.8f}}},
          [](const Curve& out, const Curve& base) {
@@ -187,6 +197,8 @@ std::vector<AdjustCase> adjustCases()
          }},
     };
 }
+
+void PrintTo(const AdjustCase& c, std::ostream* os) { *os << c.name; }
 
 class Adjusting : public ::testing::TestWithParam<AdjustCase> {};
 
@@ -229,6 +241,20 @@ TEST(CurveAdjusted, EveryLimitKeepsTablesRisingWithinRange)
                 EXPECT_EQ(changed, end != neutral[i]);
             }
         }
+    }
+}
+
+// Tables of one length are adjusted in one pass that shares work between channels with the
+// same lift and exponent; the result must be what each channel gives on its own.
+TEST(CurveAdjusted, ChannelsDoNotDependOnEachOther)
+{
+    const std::vector<double> v = with({{0, 90}, {2, 25}, {7, -10}, {14, 12}, {15, 5}, {16, 5}, {6, 40}});
+    const Curve together = curved(1024).adjusted(v);
+    for (int c = 0; c < 3; ++c) {
+        Curve alone = curved(1024);
+        alone.rgb[std::size_t((c + 1) % 3)] = ramp(300); // another length: the channel goes alone
+        const Curve out = alone.adjusted(v);
+        EXPECT_EQ(std::memcmp(out.rgb[c].data(), together.rgb[c].data(), 1024 * sizeof(float)), 0) << "channel " << c;
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(LookBookTest, EmptyOrForeignValueReadsAsEmptyUndecodableFails)
     book.db.set(LookBook::key, PlistValue(QStringLiteral("[]")));
     ASSERT_TRUE(book.items());
     EXPECT_TRUE(book.items()->empty());
-    for (const QByteArray bytes : {QByteArray("not json"), QByteArray("{}"), QByteArray("[{\"name\":\"x\"}]")}) {
+    for (const QByteArray& bytes : {QByteArray("not json"), QByteArray("{}"), QByteArray("[{\"name\":\"x\"}]")}) {
         book.db.set(LookBook::key, PlistValue(bytes));
         const auto items = book.items();
         ASSERT_FALSE(items) << bytes.constData();

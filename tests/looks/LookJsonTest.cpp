@@ -16,7 +16,7 @@ namespace {
 
 // "저녁" written with its precomposed syllables and as decomposed jamo.
 const QString eveningComposed = QString::fromUtf8("\xEC\xA0\x80\xEB\x85\x81");
-const QString eveningDecomposed = QString::fromUtf8("\xE1\x84\x8C\xE1\x85\xA5\xE1\x84\x82\xE1\x85\xA7\xE1\x86\xAB");
+const QString eveningDecomposed = QString::fromUtf16(u"\u110C\u1165\u1102\u1167\u11A8");
 
 std::vector<double> with(std::vector<double> v, std::size_t i, double x)
 {
@@ -172,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PartTokenNumber", head + ",\"parts\":[{\"token\":1,\"name\":\"A\",\"values\":[],\"sat\":1}]}", false},
         ReadCase{"CalibrationText", head + ",\"calibration\":\"2024\"}", false},
         ReadCase{"CalibrationUnrepresentable", head + ",\"calibration\":1e300}", false},
-        ReadCase{"Workspace", workspaceHead + ",\"roomy\":true,\"host\":null,\"percent\":null}}", true},
-        ReadCase{"WorkspaceWithoutRoomy", workspaceHead + "}}", false},
+        ReadCase{"Workspace", head + workspaceHead + ",\"roomy\":true,\"host\":null,\"percent\":null}}", true},
+        ReadCase{"WorkspaceWithoutRoomy", head + workspaceHead + "}}", false},
         ReadCase{"WorkspaceModesText", head + ",\"workspace\":{\"displays\":{},\"modes\":\"true\",\"layout\":false,\"split\":false,\"divider\":false,\"roomy\":false}}", false},
-        ReadCase{"WorkspacePercentFraction", workspaceHead + ",\"roomy\":true,\"percent\":50.5}}", false},
+        ReadCase{"WorkspacePercentFraction", head + workspaceHead + ",\"roomy\":true,\"percent\":50.5}}", false},
         ReadCase{"WorkspaceOriginOutOfRange", head + ",\"workspace\":{\"displays\":{\"a\":{\"size\":\"s\",\"hz\":\"h\",\"x\":1e19,\"y\":0}},\"modes\":true,\"layout\":false,\"split\":false,\"divider\":false,\"roomy\":false}}", false},
         ReadCase{"WorkspaceScreenWithoutHz", head + ",\"workspace\":{\"displays\":{\"a\":{\"size\":\"s\",\"x\":0,\"y\":0}},\"modes\":true,\"layout\":false,\"split\":false,\"divider\":false,\"roomy\":false}}", false},
         ReadCase{"NotAnObject", "[]", false}),

@@ -86,10 +86,10 @@ TEST(LayoutMove, UnknownDisplayOrSingleDisplayOnlyResetsDrag)
         Layout layout;
         layout.frames = frames;
         layout.drag = Size{5, 5};
-        int signals = 0;
-        QObject::connect(&layout, &Observable::objectWillChange, [&] { ++signals; });
+        int changes = 0;
+        QObject::connect(&layout, &Observable::objectWillChange, [&] { ++changes; });
         layout.move(7, {100, 0});
-        EXPECT_EQ(signals, 1); // the drag reset only: `frames` is not assigned
+        EXPECT_EQ(changes, 1); // the drag reset only: `frames` is not assigned
         EXPECT_EQ(*layout.frames, frames);
         EXPECT_EQ(*layout.drag, Size{});
     }
@@ -231,7 +231,7 @@ TEST_F(LayoutTest, UnchangedSaveDoesNothing)
     Control c(store);
     Layout layout;
     layout.reload();
-    layout.move(2, {5, 3}); // snaps back to its place
+    layout.move(2, {3, 0}); // snaps back to its place
     layout.savePosition(c);
     EXPECT_TRUE(sim.transactions.empty());
     EXPECT_EQ(*layout.info, QStringLiteral("화면을 드래그해 위치를 변경하세요."));

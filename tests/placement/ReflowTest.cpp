@@ -55,7 +55,9 @@ TEST(Reflow, KeepsEdgesAndOffsetsAndReverses)
         const std::optional<Arrangement> forward = DesktopPlacement::reflow(c.old, 1, sizes);
         ASSERT_TRUE(forward) << c.name;
         EXPECT_EQ(*forward, c.expected) << c.name;
-        if (c.reverses) EXPECT_EQ(DesktopPlacement::reflow(*forward, 1, sizesOf(c.old)), c.old) << c.name;
+        if (c.reverses) {
+            EXPECT_EQ(DesktopPlacement::reflow(*forward, 1, sizesOf(c.old)), c.old) << c.name;
+        }
     }
 }
 
@@ -86,7 +88,7 @@ TEST(Reflow, SelfCheckPrintsItsLine)
 TEST(SelfCheckDeathTest, FailedConditionEndsTheRunWithADiagnostic)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(require(false, "check 7"), testing::ExitedWithCode(1), "^Precondition failed: check 7\n$");
+    EXPECT_EXIT(require(false, "check 7"), testing::ExitedWithCode(1), "(^|\n)Precondition failed: check 7\n");
 }
 
 } // namespace

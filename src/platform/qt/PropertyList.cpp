@@ -190,11 +190,21 @@ std::optional<PlistValue> dateFromNode(plist_t node)
 
 std::optional<PlistValue> arrayFromNode(plist_t node, int depth)
 {
+    // The iterator, not plist_array_get_item: libplist finds an item by index by walking the
+    // list, which makes long curve tables quadratic.
+    plist_array_iter rawIter = nullptr;
+    plist_array_new_iter(node, &rawIter);
+    const std::unique_ptr<void, CFree> iter(rawIter);
+    if (!iter)
+        return std::nullopt;
     PlistValue::Array items;
-    const uint32_t count = plist_array_get_size(node);
-    items.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+    items.reserve(plist_array_get_size(node));
+    for (;;) {
+        plist_t child = nullptr;
+        plist_array_next_item(node, iter.get(), &child);
+        if (!child)
+            break;
+        auto item = fromNode(child, depth + 1);
         if (!item)
             return std::nullopt;
         items.push_back(std::move(*item));

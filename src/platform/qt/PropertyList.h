@@ -55,6 +55,8 @@ public:
     // Dictionary member, or an invalid value when absent or not a dictionary.
     const PlistValue& operator[](const QString& key) const;
 
+    // Same type and same value; reals compare by their bits (-0.0 is not 0.0, a NaN equals
+    // itself), so a value equals exactly what reads back after coding.
     friend bool operator==(const PlistValue& a, const PlistValue& b);
 
 private:

@@ -118,10 +118,10 @@ DisplayError SimDesktop::complete(DisplayConfig config, ConfigureOption option)
         if (s.kind != SimConfigStep::Origin) continue;
         SimDisplay* d = SimArrangement::find(next, s.display);
         if (!d || !d->online) return fail(DisplayError::CannotComplete);
-        // A mirroring display shows at its master's origin; its own origin step has no effect.
-        if (d->mirrorOf == 0) d->origin = Point{double(s.x), double(s.y)};
+        d->origin = Point{double(s.x), double(s.y)};
     }
-    settleMirroring(next); // mirrors follow masters that moved
+    // A mirroring display shows at its master's origin, whatever its own origin step said.
+    settleMirroring(next);
     keepOneAtOrigin(next, formerMain);
 
     const bool changed = configurationDiffers(displays, next);

@@ -60,8 +60,7 @@ public:
     bool selectRawButtons(bool on);
     // Asks for DPMS power-level events (DPMS 1.2); false when the server has none.
     bool selectPowerEvents();
-    // Whether events wait in Xlib's queue (read from the socket already); reads what the
-    // socket holds without blocking.
+    // Whether events wait in Xlib's queue, read from the socket already (without any I/O).
     bool hasQueuedEvents();
     // Whether a RandR change event waits in the queue, without taking anything from it.
     bool screenChangeQueued();
@@ -109,8 +108,10 @@ public:
     // and its frame gets `frameSize` (either may be absent), through _NET_MOVERESIZE_WINDOW
     // when the window manager takes it, else a configure request.
     bool moveResize(Xid window, std::optional<Point> frameTopLeft, std::optional<Size> frameSize);
-    // Waits (bounded) until the client's frame differs from `before`, pumping nothing else.
-    std::optional<X11Client> waitForFrameChange(Xid window, const Rect& before, double seconds);
+    // Reads the client again and again (for at most `seconds`) until `done` holds for it;
+    // returns the last reading, none when the window has gone.
+    std::optional<X11Client> waitForClient(Xid window, const std::function<bool(const X11Client&)>& done,
+                                           double seconds);
     std::optional<quint32> currentDesktop();
     // _NET_WORKAREA of `desktop`, none when not published.
     std::optional<Rect> workArea(quint32 desktop);
@@ -127,12 +128,16 @@ public:
     GrabResult grabKey(int qtKey, unsigned qtModifiers, unsigned* keycode, unsigned* modifiers);
     void ungrabKey(unsigned keycode, unsigned modifiers);
 
+    // The error trap of this connection (see X11ConnectionTrap.h).
+    class Trap;
+
 private:
     X11Connection() = default;
-    class Trap;
-    friend class Trap;
     unsigned long atom(const char* name);
     void noteBroken();
+    void readModifierMasks();
+    // Reads a property of 32-bit items (CARDINAL, ATOM, WINDOW); none when it is absent.
+    std::optional<std::vector<unsigned long>> longProperty(Xid window, const char* name, unsigned long type);
 
     _XDisplay* dpy_ = nullptr;
     unsigned long root_ = 0;
@@ -142,6 +147,8 @@ private:
     int dpmsEventBase_ = 0;
     int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
     unsigned numLockMask_ = 0;
+    unsigned altMask_ = 0;
+    unsigned superMask_ = 0;
     bool broken_ = false;
     std::map<std::string, unsigned long> atoms_;
 };

@@ -62,6 +62,10 @@ struct X11Layout {
     const Mode* mode(Xid id) const;
     // The CRTC that drives `output` with a mode, or none.
     const Crtc* activeCrtcOf(Xid output) const;
+    // The main display's output: the primary output when it is on, else the connected
+    // output shown at the root origin, else the first connected output that is on; 0 when
+    // none is on.
+    Xid mainOutput() const;
     // The size a CRTC shows on the root window with `mode` and `rotation`: a quarter turn
     // swaps width and height.
     static std::pair<quint32, quint32> scannedSize(const Mode& mode, quint16 rotation);

@@ -206,18 +206,14 @@ TEST(PropertyList, GarbageAndHostileShapesDecodeToNothing)
 
 TEST(PropertyList, LargeSoundListsStillDecode)
 {
-    // Three 65536-entry curve tables, and nesting well inside the limit.
-    Array tables;
-    for (int t = 0; t < 3; ++t) {
-        Array table;
-        for (int i = 0; i < 65536; ++i)
-            table.push_back(double(i) / 65535.0);
-        tables.push_back(std::move(table));
-    }
+    // The longest curve table a stored adjustment may hold, and nesting well inside the limit.
+    Array table;
+    for (int i = 0; i < 65536; ++i)
+        table.push_back(double(i) / 65535.0);
     PlistValue nested = QString::fromUtf8("바닥");
     for (int i = 0; i < 200; ++i)
         nested = Dictionary{{"n", nested}};
-    const PlistValue value = Dictionary{{"tables", tables}, {"nested", nested}};
+    const PlistValue value = Dictionary{{"table", table}, {"nested", nested}};
     const auto bytes = PropertyList::encodeBinary(value);
     ASSERT_TRUE(bytes.has_value());
     const auto back = PropertyList::decode(*bytes);

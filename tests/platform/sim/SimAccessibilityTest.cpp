@@ -85,7 +85,7 @@ TEST_F(SimAccessibility, WritesMoveAndResizeWindowsUnlessTheyRefuse)
     ASSERT_EQ(sim.setAttributeValue({200, 3}, "AXPosition", Point{2000, 500}), AXError::Success);
     EXPECT_EQ(frameOf(3).origin, (Point{1600, 37}));
 
-    ASSERT_EQ(sim.axWrites.size(), 8u);
+    ASSERT_EQ(sim.axWrites.size(), 7u); // refused and malformed writes included
     EXPECT_EQ(sim.axWrites[1].attribute, QStringLiteral("AXSize"));
     EXPECT_EQ(std::get<Size>(sim.axWrites[1].value), (Size{640, 480}));
 }

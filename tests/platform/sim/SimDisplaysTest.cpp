@@ -108,6 +108,16 @@ TEST_F(SimDisplays, UnplugAndPlug)
     EXPECT_FLOAT_EQ(r[1023], 1.0f);
 }
 
+TEST_F(SimDisplays, UnpluggingAMasterEndsMirroringOntoIt)
+{
+    sim.find(3)->mirrorOf = 2;
+    EXPECT_TRUE(sim.isInMirrorSet(2));
+    sim.unplug(2);
+    EXPECT_EQ(sim.mirrorsDisplay(3), 0u);
+    EXPECT_FALSE(sim.isInMirrorSet(3));
+    EXPECT_EQ(sim.screens().size(), 2u); // display 3 shows its own picture again
+}
+
 TEST_F(SimDisplays, ScreenChangeIsPostedOncePerTurn)
 {
     QSignalSpy spy(&sim.events(), &Events::screenParametersChanged);

@@ -1,0 +1,19 @@
+#pragma once
+
+// The panel window under the status item: frameless, floating above ordinary windows,
+// able to take keyboard focus. It is never closed, only hidden.
+
+#include <QWidget>
+
+class AttachedPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit AttachedPanel(QWidget* parent = nullptr);
+
+signals:
+    // The window lost the keyboard focus.
+    void resignedKey();
+
+protected:
+    bool event(QEvent* e) override;
+};

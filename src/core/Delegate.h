@@ -1,0 +1,66 @@
+#pragma once
+
+// The application shell: owns the one `Control`, the panel window under the tray icon and
+// the update service for the whole run. It shows and hides the panel, keeps it anchored
+// under the tray icon at the height its content wants, handles a few keys itself,
+// dismisses the panel when the user leaves it, polls a little state every 0.45 s while the
+// panel is open, and stops a running split when the application ends.
+
+#include "platform/Geometry.h"
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class AttachedPanel;
+class Control;
+class PanelRoot;
+class QMenu;
+class QSystemTrayIcon;
+class Updater;
+
+class Delegate : public QObject {
+    Q_OBJECT
+public:
+    explicit Delegate(Updater& updater, QObject* parent = nullptr);
+    ~Delegate() override;
+
+    Control& c;
+    AttachedPanel& panel;
+
+    // Builds everything visible; the panel stays hidden.
+    void applicationDidFinishLaunching();
+    void toggle();
+    void present();
+    void anchor();
+    void track();
+    void undoFromMenu();
+    void checkForDistributionUpdate();
+    // The reopen request of a second start: presents the panel.
+    bool applicationShouldHandleReopen();
+    void applicationWillTerminate();
+
+    QSystemTrayIcon* trayIcon() const { return item_; }
+    PanelRoot* root() const { return root_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void dismissPanel();
+    void windowDidResignKey();
+    void applicationDidResignActive();
+    bool handleKey(class QKeyEvent* key);
+    // The tray button in bottom-left screen coordinates, and the visible frame of its
+    // screen; false when neither a tray nor a screen exists.
+    bool buttonAndScreen(Rect& button, Rect& visible, QRect& primary) const;
+
+    std::unique_ptr<Control> control_;
+    std::unique_ptr<AttachedPanel> panel_;
+    Updater& releaseUpdater_;
+    QSystemTrayIcon* item_ = nullptr;
+    std::unique_ptr<QMenu> menu_;
+    PanelRoot* root_ = nullptr;
+    RepeatingTimer anchorTimer_;
+};

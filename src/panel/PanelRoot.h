@@ -1,0 +1,34 @@
+#pragma once
+
+// The root view of the panel window: the main page, and over it, while the preferences
+// page is open, the preferences layer with its header. The main page stays in the tree
+// while the preferences are shown (hidden and inert), so its own state lives on.
+
+#include "panel/ObservingView.h"
+
+class Control;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+
+class PanelRoot : public ObservingView {
+    Q_OBJECT
+public:
+    explicit PanelRoot(Control& c, QWidget* parent = nullptr);
+
+    QWidget* mainLayer() const { return main_; }
+    QWidget* preferencesLayer() const { return preferences_; }
+
+protected:
+    void reread() override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QWidget* buildPreferencesLayer();
+
+    Control& c_;
+    QWidget* main_ = nullptr;
+    QWidget* preferences_ = nullptr;
+    QScrollArea* page_ = nullptr;
+};

@@ -1,0 +1,292 @@
+// Opening and closing the connection, the error trap, atoms and the event queue.
+
+#include "X11Connection.h"
+#include "X11ConnectionTrap.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+// Xlib last: its macros must not reach any Qt or seam header.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/dpms.h>
+#include <X11/extensions/dpmsproto.h>
+
+Q_LOGGING_CATEGORY(lcX11, "com.quorvel.x11")
+
+namespace {
+
+// Every open connection, so the process-wide handlers can tell ours from others.
+struct Registered {
+    Display* dpy;
+    X11Connection* connection;
+};
+std::vector<Registered>& registry()
+{
+    static std::vector<Registered> all;
+    return all;
+}
+
+XErrorHandler previousErrorHandler = nullptr;
+XErrorHandler defaultErrorHandler = nullptr;
+XIOErrorHandler previousIOHandler = nullptr;
+bool ioHandlerInstalled = false;
+
+int trapHandler(Display* dpy, XErrorEvent* event)
+{
+    X11Connection::Trap* trap = X11Connection::Trap::innermost();
+    if (trap && trap->handles(dpy)) {
+        trap->record(event->error_code);
+        return 0;
+    }
+    if (previousErrorHandler && previousErrorHandler != defaultErrorHandler)
+        return previousErrorHandler(dpy, event);
+    qCWarning(lcX11) << "X error" << int(event->error_code) << "on request" << int(event->request_code)
+                     << "of another connection";
+    return 0;
+}
+
+}
+
+X11Connection::Trap* X11Connection::Trap::innermost_ = nullptr;
+
+X11Connection::Trap::Trap(X11Connection& connection) : connection_(connection), outer_(innermost_)
+{
+    if (!outer_) {
+        // Learn the default handler's address (setting null installs it), then put ours in.
+        previousErrorHandler = XSetErrorHandler(nullptr);
+        defaultErrorHandler = XSetErrorHandler(trapHandler);
+    }
+    innermost_ = this;
+}
+
+X11Connection::Trap::~Trap()
+{
+    sync();
+    innermost_ = outer_;
+    if (!outer_) XSetErrorHandler(previousErrorHandler);
+}
+
+int X11Connection::Trap::sync()
+{
+    if (connection_.isAlive()) XSync(connection_.dpy_, False);
+    if (!connection_.isAlive()) record(BadImplementation);
+    return error_;
+}
+
+namespace {
+
+// The first handler Xlib calls when a connection breaks; Xlib's own prints and exits.
+int ioErrorHandler(Display* dpy)
+{
+    for (const Registered& r : registry()) {
+        if (r.dpy == dpy) {
+            qCWarning(lcX11) << "lost the connection to" << r.connection->displayName();
+            return 0;
+        }
+    }
+    return previousIOHandler ? previousIOHandler(dpy) : 0;
+}
+
+}
+
+std::unique_ptr<X11Connection> X11Connection::open(const QString& name, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return std::unique_ptr<X11Connection>();
+    };
+    if (!ioHandlerInstalled) {
+        previousIOHandler = XSetIOErrorHandler(ioErrorHandler);
+        ioHandlerInstalled = true;
+    }
+    const QByteArray display = name.toLocal8Bit();
+    Display* dpy = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
+    if (!dpy) return fail(QStringLiteral("cannot open display \"%1\"").arg(name.isEmpty() ? qEnvironmentVariable("DISPLAY") : name));
+
+    std::unique_ptr<X11Connection> c(new X11Connection);
+    c->dpy_ = dpy;
+    c->root_ = DefaultRootWindow(dpy);
+    registry().push_back({dpy, c.get()});
+    // Called after the handler above; returning keeps the process alive, and Xlib refuses
+    // every later request on the broken connection.
+    XSetIOErrorExitHandler(
+        dpy, [](Display*, void* data) { static_cast<X11Connection*>(data)->noteBroken(); }, c.get());
+
+    Trap trap(*c);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(dpy, &eventBase, &errorBase) || !XRRQueryVersion(dpy, &major, &minor))
+        return fail(QStringLiteral("the X server has no RandR extension"));
+    if (major < 1 || (major == 1 && minor < 5))
+        return fail(QStringLiteral("the X server has RandR %1.%2; 1.5 or later is needed").arg(major).arg(minor));
+    c->rrEventBase_ = eventBase;
+    XRRGetScreenSizeRange(dpy, c->root_, &c->minWidth_, &c->minHeight_, &c->maxWidth_, &c->maxHeight_);
+
+    int opcode = 0, event = 0, err = 0;
+    if (XQueryExtension(dpy, "XInputExtension", &opcode, &event, &err)) {
+        int xiMajor = 2, xiMinor = 2;
+        if (XIQueryVersion(dpy, &xiMajor, &xiMinor) == 0 && (xiMajor > 2 || (xiMajor == 2 && xiMinor >= 1)))
+            c->xiOpcode_ = opcode;
+    }
+    if (XQueryExtension(dpy, "DPMS", &opcode, &event, &err)) {
+        c->dpmsOpcode_ = opcode;
+        c->dpmsEventBase_ = event;
+    }
+    // Held keys then repeat as presses only, so a repeat is told apart from a new press.
+    XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+    c->readModifierMasks();
+    if (trap.sync() != 0) return fail(QStringLiteral("the X server refused the first requests"));
+    return c;
+}
+
+X11Connection::~X11Connection()
+{
+    auto& all = registry();
+    all.erase(std::remove_if(all.begin(), all.end(), [this](const Registered& r) { return r.connection == this; }),
+              all.end());
+    if (dpy_) XCloseDisplay(dpy_);
+}
+
+bool X11Connection::isAlive() const { return dpy_ && !broken_; }
+
+void X11Connection::noteBroken() { broken_ = true; }
+
+int X11Connection::fileDescriptor() const { return dpy_ ? ConnectionNumber(dpy_) : -1; }
+
+QString X11Connection::displayName() const
+{
+    return dpy_ ? QString::fromLocal8Bit(DisplayString(dpy_)) : QString();
+}
+
+unsigned long X11Connection::atom(const char* name)
+{
+    auto it = atoms_.find(name);
+    if (it != atoms_.end()) return it->second;
+    if (!isAlive()) return 0;
+    const Atom a = XInternAtom(dpy_, name, False);
+    if (a != 0) atoms_.emplace(name, a);
+    return a;
+}
+
+// ---- events
+
+bool X11Connection::selectScreenChanges()
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    XRRSelectInput(dpy_, root_,
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask
+                       | RROutputPropertyNotifyMask);
+    return trap.sync() == 0;
+}
+
+bool X11Connection::selectRawButtons(bool on)
+{
+    if (!isAlive() || xiOpcode_ < 0) return false;
+    Trap trap(*this);
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (on) XISetMask(bits, XI_RawButtonPress);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof(bits);
+    mask.mask = bits;
+    XISelectEvents(dpy_, root_, &mask, 1);
+    return trap.sync() == 0;
+}
+
+bool X11Connection::selectPowerEvents()
+{
+    if (!isAlive() || dpmsOpcode_ < 0) return false;
+    Trap trap(*this);
+    int major = 0, minor = 0;
+    if (!DPMSGetVersion(dpy_, &major, &minor) || major < 1 || (major == 1 && minor < 2)) return false;
+    // DPMS 1.2 added power-level events; libXext of Debian 12 has no call for selecting
+    // them, so the request is written here.
+    Display* dpy = dpy_;
+    LockDisplay(dpy);
+    xDPMSSelectInputReq* req = nullptr;
+    GetReq(DPMSSelectInput, req);
+    req->reqType = dpmsOpcode_;
+    req->dpmsReqType = X_DPMSSelectInput;
+    req->eventMask = DPMSInfoNotifyMask;
+    UnlockDisplay(dpy);
+    SyncHandle();
+    return trap.sync() == 0;
+}
+
+bool X11Connection::hasQueuedEvents()
+{
+    return isAlive() && XEventsQueued(dpy_, QueuedAlready) > 0;
+}
+
+namespace {
+struct ScanState {
+    int rrEventBase = 0;
+    bool found = false;
+};
+Bool scanForScreenChange(Display*, XEvent* event, XPointer arg)
+{
+    auto* state = reinterpret_cast<ScanState*>(arg);
+    if (event->type == state->rrEventBase + RRScreenChangeNotify || event->type == state->rrEventBase + RRNotify)
+        state->found = true;
+    return False; // take nothing off the queue
+}
+}
+
+bool X11Connection::screenChangeQueued()
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    if (XEventsQueued(dpy_, QueuedAfterReading) == 0) return false;
+    ScanState state{rrEventBase_, false};
+    XEvent unused;
+    XCheckIfEvent(dpy_, &unused, scanForScreenChange, reinterpret_cast<XPointer>(&state));
+    return state.found;
+}
+
+std::vector<X11Connection::Event> X11Connection::takeEvents()
+{
+    std::vector<Event> out;
+    if (!isAlive()) return out;
+    Trap trap(*this);
+    const unsigned modifierBits = ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    while (isAlive() && XPending(dpy_) > 0) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type == rrEventBase_ + RRScreenChangeNotify) {
+            XRRUpdateConfiguration(&ev);
+            out.push_back({Event::Kind::ScreenChanged});
+        } else if (ev.type == rrEventBase_ + RRNotify) {
+            out.push_back({Event::Kind::ScreenChanged});
+        } else if (ev.type == KeyPress || ev.type == KeyRelease) {
+            Event e;
+            e.kind = ev.type == KeyPress ? Event::Kind::KeyDown : Event::Kind::KeyUp;
+            e.keycode = ev.xkey.keycode;
+            e.modifiers = ev.xkey.state & modifierBits & ~(LockMask | numLockMask_);
+            out.push_back(e);
+        } else if (ev.type == MappingNotify) {
+            XRefreshKeyboardMapping(&ev.xmapping);
+            readModifierMasks();
+        } else if (ev.type == GenericEvent && ev.xcookie.extension == xiOpcode_) {
+            if (XGetEventData(dpy_, &ev.xcookie)) {
+                if (ev.xcookie.evtype == XI_RawButtonPress) {
+                    const auto* raw = static_cast<const XIRawEvent*>(ev.xcookie.data);
+                    Event e;
+                    e.kind = Event::Kind::MouseDown;
+                    e.button = raw->detail;
+                    out.push_back(e);
+                }
+                XFreeEventData(dpy_, &ev.xcookie);
+            }
+        } else if (ev.type == GenericEvent && ev.xgeneric.extension == dpmsOpcode_) {
+            CARD16 level = 0;
+            BOOL enabled = False;
+            if (DPMSInfo(dpy_, &level, &enabled))
+                out.push_back({level == DPMSModeOn ? Event::Kind::PowerOn : Event::Kind::PowerSaving});
+        }
+    }
+    return out;
+}

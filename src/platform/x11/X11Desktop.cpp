@@ -1,0 +1,254 @@
+// Opening the desktop, its services, the layout cache and the event pump.
+
+#include "X11DesktopState.h"
+
+#include <algorithm>
+
+X11Desktop::X11Desktop() : d_(std::make_unique<State>()) { d_->events = &events_; }
+
+X11Desktop::~X11Desktop()
+{
+    // Grabs end with the connection; the notifier goes first so nothing posted runs later.
+    d_->notifier.reset();
+    d_->x.reset();
+}
+
+std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString* error)
+{
+    std::unique_ptr<X11Connection> x = X11Connection::open(displayName, error);
+    if (!x) return nullptr;
+    const std::optional<X11Layout> layout = x->readLayout();
+    if (!layout) {
+        if (error) *error = QStringLiteral("cannot read the RandR layout of \"%1\"").arg(x->displayName());
+        return nullptr;
+    }
+    const bool connected = std::any_of(layout->outputs.begin(), layout->outputs.end(),
+                                       [](const X11Layout::Output& o) { return o.connected; });
+    if (!connected) {
+        if (error) *error = QStringLiteral("\"%1\" has no connected output").arg(x->displayName());
+        return nullptr;
+    }
+    x->selectScreenChanges();
+    x->selectPowerEvents();
+
+    std::unique_ptr<X11Desktop> desktop(new X11Desktop);
+    State* d = desktop->d_.get();
+    d->layout = layout;
+    d->x = std::move(x);
+    d->notifier = std::make_unique<X11Notifier>(
+        d->x->fileDescriptor(), [d] { d->drain(); },
+        [d] { d->notifier->post([d] { emit d->events->systemDidWake(); }); });
+    return desktop;
+}
+
+bool X11Desktop::usable(const QString& displayName)
+{
+    std::unique_ptr<X11Connection> x = X11Connection::open(displayName, nullptr);
+    if (!x) return false;
+    const std::optional<X11Layout> layout = x->readLayout();
+    return layout && std::any_of(layout->outputs.begin(), layout->outputs.end(),
+                                 [](const X11Layout::Output& o) { return o.connected; });
+}
+
+Platform::Services X11Desktop::services(Scheduler& scheduler)
+{
+    Platform::Services s;
+    s.displays = this;
+    s.configuration = this;
+    s.gamma = this;
+    s.screens = this;
+    s.events = &events_;
+    s.scheduler = &scheduler;
+    s.accessibility = this;
+    s.windows = this;
+    s.virtualDisplays = this;
+    s.input = this;
+    s.capture = this;
+    s.hotKeys = this;
+    s.mouseMonitor = this;
+    return s;
+}
+
+QString X11Desktop::displayName() const { return d_->x ? d_->x->displayName() : QString(); }
+
+// ---- the layout cache
+
+const X11Layout* X11Desktop::State::current()
+{
+    // A change event waiting in the queue means the layout read before is stale; the
+    // event itself stays queued for the notification.
+    if (layout && x->screenChangeQueued()) invalidate();
+    if (!layout) layout = x->readLayout();
+    return layout ? &*layout : nullptr;
+}
+
+void X11Desktop::State::invalidate()
+{
+    layout.reset();
+    gammaSizes.clear();
+}
+
+// ---- events
+
+void X11Desktop::State::postScreenChange()
+{
+    if (screenChangePosted) return;
+    screenChangePosted = true;
+    notifier->post([this] {
+        screenChangePosted = false;
+        emit events->screenParametersChanged();
+    });
+}
+
+void X11Desktop::State::drain()
+{
+    if (!x || !x->isAlive()) {
+        if (wasAlive) {
+            // The server went away: every display with it.
+            wasAlive = false;
+            invalidate();
+            notifier->stop();
+            postScreenChange();
+        }
+        return;
+    }
+    const std::vector<X11Connection::Event> events = x->takeEvents();
+    bool screenChanged = false;
+    for (const X11Connection::Event& e : events) {
+        switch (e.kind) {
+        case X11Connection::Event::Kind::ScreenChanged:
+            screenChanged = true;
+            break;
+        case X11Connection::Event::Kind::KeyDown:
+        case X11Connection::Event::Kind::KeyUp:
+            for (auto& [id, key] : hotKeys) {
+                if (key.keycode != e.keycode || key.modifiers != e.modifiers) continue;
+                const bool press = e.kind == X11Connection::Event::Kind::KeyDown;
+                const bool fire = press && !key.down;
+                key.down = press;
+                if (fire) {
+                    const HotKeyID hotKey = id;
+                    notifier->post([this, hotKey] {
+                        const auto it = hotKeys.find(hotKey);
+                        if (it == hotKeys.end()) return;
+                        const std::function<void()> pressed = it->second.pressed; // may unregister itself
+                        if (pressed) pressed();
+                    });
+                }
+            }
+            break;
+        case X11Connection::Event::Kind::MouseDown: {
+            // X numbers the buttons 1 left, 2 middle, 3 right, 4-7 the wheel, 8 up others.
+            int button = -1;
+            if (e.button == 1) button = 0;
+            else if (e.button == 3) button = 1;
+            else if (e.button == 2 || e.button >= 8) button = 2;
+            if (button < 0) break;
+            for (const auto& [id, fn] : mouseMonitors) {
+                const MouseMonitorID monitor = id;
+                notifier->post([this, monitor, button] {
+                    const auto it = mouseMonitors.find(monitor);
+                    if (it == mouseMonitors.end()) return;
+                    const std::function<void(int)> pressed = it->second;
+                    pressed(button);
+                });
+            }
+            break;
+        }
+        case X11Connection::Event::Kind::PowerOn:
+            notifier->post([this] { emit events->screensDidWake(); });
+            break;
+        case X11Connection::Event::Kind::PowerSaving:
+            notifier->post([this] { emit events->displaysWillSleep(); });
+            break;
+        }
+    }
+    if (screenChanged) {
+        invalidate();
+        postScreenChange();
+    }
+    if (!x->isAlive()) drain();
+}
+
+// ---- geometry shared by the services
+
+X11Layout::Xid X11Desktop::State::mainOutput(const X11Layout& layout) { return layout.mainOutput(); }
+
+Point X11Desktop::State::origin(const X11Layout& layout)
+{
+    const X11Layout::Crtc* c = layout.activeCrtcOf(layout.mainOutput());
+    return c ? Point{double(c->x), double(c->y)} : Point{};
+}
+
+const X11Layout::Output* X11Desktop::State::display(const X11Layout& layout, DisplayID id)
+{
+    const X11Layout::Output* o = layout.output(id);
+    return o && o->connected ? o : nullptr;
+}
+
+std::optional<Rect> X11Desktop::State::globalBounds(const X11Layout& layout, DisplayID id)
+{
+    if (!display(layout, id)) return std::nullopt;
+    const X11Layout::Crtc* c = layout.activeCrtcOf(id);
+    if (!c) return std::nullopt;
+    const Point o = origin(layout);
+    return Rect(c->x - o.x, c->y - o.y, c->width, c->height);
+}
+
+bool X11Desktop::State::inMirrorSet(const X11Layout& layout, DisplayID id)
+{
+    const std::optional<Rect> mine = globalBounds(layout, id);
+    if (!mine) return false;
+    for (const X11Layout::Output& o : layout.outputs) {
+        if (o.id == id) continue;
+        const std::optional<Rect> other = globalBounds(layout, DisplayID(o.id));
+        if (other && *other == *mine) return true;
+    }
+    return false;
+}
+
+DisplayID X11Desktop::State::masterOf(const X11Layout& layout, DisplayID id)
+{
+    if (!inMirrorSet(layout, id)) return 0;
+    const Rect mine = *globalBounds(layout, id);
+    // The main display leads its set; otherwise the first of the set in the server's order.
+    const Xid main = layout.mainOutput();
+    if (main != id && globalBounds(layout, DisplayID(main)) == mine) return DisplayID(main);
+    for (const X11Layout::Output& o : layout.outputs) {
+        if (globalBounds(layout, DisplayID(o.id)) != mine) continue;
+        return o.id == id || o.id == main ? 0 : DisplayID(o.id);
+    }
+    return 0;
+}
+
+DisplayMode X11Desktop::State::modeOf(const X11Layout::Mode& mode, quint16 rotation)
+{
+    const auto [w, h] = X11Layout::scannedSize(mode, rotation);
+    DisplayMode m;
+    // Mode XIDs are 29-bit numbers, so they fit.
+    m.ioModeID = qint32(mode.id);
+    m.width = m.pixelWidth = w;
+    m.height = m.pixelHeight = h;
+    m.refreshRate = mode.refreshRate;
+    return m;
+}
+
+X11Layout::Xid X11Desktop::State::resolveMode(const X11Layout& layout, const X11Layout::Output& output,
+                                             const DisplayMode& mode)
+{
+    const X11Layout::Crtc* c = layout.activeCrtcOf(output.id);
+    const quint16 rotation = c ? c->rotation : 1;
+    for (Xid id : output.modes)
+        if (qint32(id) == mode.ioModeID && layout.mode(id)) return id;
+    // A mode described by another display or an earlier server run: the same size and
+    // refresh rate.
+    for (Xid id : output.modes) {
+        const X11Layout::Mode* m = layout.mode(id);
+        if (!m) continue;
+        const DisplayMode d = modeOf(*m, rotation);
+        if (d.width == mode.width && d.height == mode.height && d.pixelWidth == mode.pixelWidth
+            && d.pixelHeight == mode.pixelHeight && std::fabs(d.refreshRate - mode.refreshRate) < 0.01)
+            return id;
+    }
+    return 0;
+}

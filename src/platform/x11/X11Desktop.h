@@ -1,0 +1,118 @@
+#pragma once
+
+// The real desktop of an X server: displays, modes, gamma ramps and configuration
+// transactions through RandR 1.5, screens and windows through the window manager's EWMH
+// hints, the pointer, global hot keys and a global mouse monitor.
+//
+// Displays are the connected outputs; the display ID is the output's XID. Bounds are in
+// global display points (pixels here): the main display (the primary output, else the
+// one at the root origin) sits at (0, 0) and the others relative to it. Screens use the
+// bottom-left origin of the seam. What X11 cannot do (private virtual displays) fails
+// through the seam's own failure values.
+//
+// Xlib stays behind this header: it exposes only seam types.
+
+#include "platform/HotKeys.h"
+#include "platform/MouseMonitor.h"
+#include "platform/Platform.h"
+
+#include <QString>
+#include <memory>
+
+class X11Desktop final : public Displays,
+                         public Configuration,
+                         public Gamma,
+                         public Screens,
+                         public Accessibility,
+                         public Windows,
+                         public VirtualDisplays,
+                         public Input,
+                         public ScreenCapture,
+                         public HotKeys,
+                         public MouseMonitor {
+public:
+    // Connects to the named display (empty: $DISPLAY). None, with `error` set, when the
+    // server is unreachable, has no RandR 1.5 or no connected output.
+    static std::unique_ptr<X11Desktop> open(const QString& displayName, QString* error = nullptr);
+    // Whether `open` would succeed; for choosing the platform.
+    static bool usable(const QString& displayName);
+    ~X11Desktop() override;
+
+    // The services of this desktop, with the given scheduler as the main queue.
+    Platform::Services services(Scheduler& scheduler);
+    // Screen changes, wake from sleep and monitor power, delivered on the main thread.
+    Events& events() { return events_; }
+    QString displayName() const;
+
+    // Displays
+    std::vector<DisplayID> onlineDisplayList() const override;
+    DisplayID mainDisplayID() const override;
+    Rect bounds(DisplayID id) const override;
+    bool isOnline(DisplayID id) const override;
+    bool isActive(DisplayID id) const override;
+    bool isBuiltin(DisplayID id) const override;
+    bool isInMirrorSet(DisplayID id) const override;
+    DisplayID mirrorsDisplay(DisplayID id) const override;
+    std::optional<QUuid> uuid(DisplayID id) const override;
+    std::optional<DisplayMode> currentMode(DisplayID id) const override;
+    std::optional<std::vector<DisplayMode>> allModes(DisplayID id, bool duplicateLowResolution) const override;
+    DisplayError setDisplayMode(DisplayID id, const DisplayMode& mode) override;
+
+    // Configuration. "For the session" and "permanently" are the same on X11: the server
+    // keeps a layout until it is changed or the server ends.
+    DisplayError begin(DisplayConfig& config) override;
+    DisplayError configureMode(DisplayConfig config, DisplayID id, const DisplayMode& mode) override;
+    DisplayError configureMirror(DisplayConfig config, DisplayID id, DisplayID master) override;
+    DisplayError configureOrigin(DisplayConfig config, DisplayID id, qint32 x, qint32 y) override;
+    DisplayError complete(DisplayConfig config, ConfigureOption option) override;
+    DisplayError cancel(DisplayConfig config) override;
+
+    // Gamma
+    quint32 capacity(DisplayID id) const override;
+    DisplayError read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
+                      quint32* sampleCount) const override;
+    DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
+                       const float* blue) override;
+
+    // Screens
+    std::vector<Screen> screens() const override;
+    std::optional<Screen> mainScreen() const override;
+
+    // Accessibility, over the window manager's hints; trust is always granted.
+    bool isProcessTrusted() const override;
+    bool isProcessTrustedWithOptions(bool prompt) override;
+    AXElement createApplication(qint64 pid) override;
+    AXError copyAttributeValue(const AXElement& element, const QString& attribute, AXValue& value) override;
+    AXError setAttributeValue(const AXElement& element, const QString& attribute, const AXValue& value) override;
+    AXError setMessagingTimeout(const AXElement& element, float seconds) override;
+
+    // Windows
+    std::optional<std::vector<WindowInfo>> windowList(quint32 options, quint64 relativeToWindow) const override;
+    std::optional<ActivationPolicy> activationPolicy(qint64 pid) const override;
+    qint64 currentProcessId() const override;
+
+    // Virtual displays: X11 has none, so creation always gives none.
+    std::unique_ptr<VirtualDisplay> create(const VirtualDisplayDescriptor& descriptor) override;
+
+    // Input and the capture permission (always granted on X11)
+    quint32 pressedMouseButtons() const override;
+    Point cursorPosition() const override;
+    DisplayError warpCursor(Point p) override;
+    bool preflightAccess() const override;
+    bool requestAccess() override;
+
+    // Hot keys
+    HotKeyError registerHotKey(int key, quint32 modifiers, std::function<void()> pressed, HotKeyID& id) override;
+    void unregisterHotKey(HotKeyID id) override;
+
+    // Mouse monitor (XInput 2 raw button presses)
+    MouseMonitorID addMouseDownMonitor(std::function<void(int button)> pressed) override;
+    void removeMouseDownMonitor(MouseMonitorID id) override;
+
+    struct State;
+
+private:
+    X11Desktop();
+    Events events_;
+    std::unique_ptr<State> d_;
+};

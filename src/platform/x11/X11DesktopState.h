@@ -1,0 +1,79 @@
+#pragma once
+
+// The inside of an X11Desktop: the connection, the layout read from the server (kept until
+// a change event or a change of our own makes it stale), open transactions, hot keys and
+// mouse monitors. Shared by the X11Desktop source files; no Xlib types.
+
+#include "X11Connection.h"
+#include "X11Desktop.h"
+#include "X11Notifier.h"
+#include "X11Transaction.h"
+
+#include <QLoggingCategory>
+#include <map>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcX11)
+
+struct X11Desktop::State {
+    using Xid = X11Layout::Xid;
+
+    std::unique_ptr<X11Connection> x;
+    Events* events = nullptr;
+    std::unique_ptr<X11Notifier> notifier;
+
+    // The layout as last read; stale once `invalidate` ran.
+    std::optional<X11Layout> layout;
+    std::map<Xid, int> gammaSizes; // per CRTC, read on first use
+    // The layout, read again when it is stale or a change event waits in the queue; none
+    // when the server cannot be read.
+    const X11Layout* current();
+    void invalidate();
+
+    std::map<DisplayConfig, X11Transaction> transactions;
+    DisplayConfig nextConfig = 1;
+
+    struct HotKey {
+        unsigned keycode = 0;
+        unsigned modifiers = 0;
+        std::function<void()> pressed;
+        bool down = false; // between a press and its release, so held keys fire once
+    };
+    std::map<HotKeyID, HotKey> hotKeys;
+    HotKeyID nextHotKey = 1;
+
+    std::map<MouseMonitorID, std::function<void(int)>> mouseMonitors;
+    MouseMonitorID nextMouseMonitor = 1;
+
+    // How long a window move may take the window manager before the call returns.
+    double messagingTimeout = 1.0;
+
+    bool screenChangePosted = false;
+    bool wasAlive = true;
+
+    // Takes the server's events and turns them into notifications and callbacks, each
+    // delivered on a later turn of the event loop.
+    void drain();
+    void postScreenChange();
+
+    // ---- geometry shared by the services
+    // The output of the main display, 0 when nothing is active.
+    static Xid mainOutput(const X11Layout& layout);
+    // The root-window position of the main display's top-left corner: global display
+    // points are root pixels minus this.
+    static Point origin(const X11Layout& layout);
+    // A connected output by display ID; none for anything else.
+    static const X11Layout::Output* display(const X11Layout& layout, DisplayID id);
+    // Global bounds of an active display; none when it is off.
+    static std::optional<Rect> globalBounds(const X11Layout& layout, DisplayID id);
+    // The display `id` mirrors, 0 when it mirrors none (it may be the master of a set).
+    static DisplayID masterOf(const X11Layout& layout, DisplayID id);
+    static bool inMirrorSet(const X11Layout& layout, DisplayID id);
+    // The mode as the seam describes it: points equal pixels, rotation applied.
+    static DisplayMode modeOf(const X11Layout::Mode& mode, quint16 rotation);
+    // The output's mode matching `mode`: by I/O mode number, else by size and refresh.
+    static Xid resolveMode(const X11Layout& layout, const X11Layout::Output& output, const DisplayMode& mode);
+    // Runs a transaction's steps; shared by `complete` and the direct mode set.
+    DisplayError apply(const X11Transaction& transaction);
+};

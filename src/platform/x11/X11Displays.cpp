@@ -1,0 +1,144 @@
+// Displays: connected RandR outputs, their identity, bounds and modes.
+
+#include "Edid.h"
+#include "X11DesktopState.h"
+
+#include <cmath>
+
+namespace {
+
+// Our own namespace for name-based display tokens.
+const QUuid tokenNamespace(QStringLiteral("{CEB589D3-6112-41FF-AF75-A7233469D12B}"));
+
+QUuid tokenOf(const X11Layout::Output& output)
+{
+    if (const std::optional<Edid> edid = Edid::parse(output.edid)) {
+        QString name = QStringLiteral("edid:%1:%2:%3")
+                           .arg(edid->vendor)
+                           .arg(edid->product, 4, 16, QLatin1Char('0'))
+                           .arg(edid->serial, 8, 16, QLatin1Char('0'));
+        if (!edid->serialText.isEmpty()) name += QLatin1Char(':') + edid->serialText;
+        // Two monitors of one model without serial numbers would share a token, and so
+        // each other's settings; the connector tells them apart.
+        if (edid->serial == 0 && edid->serialText.isEmpty()) name += QLatin1Char(':') + output.name;
+        return QUuid::createUuidV5(tokenNamespace, name);
+    }
+    return QUuid::createUuidV5(tokenNamespace, QStringLiteral("connector:") + output.name);
+}
+
+}
+
+std::vector<DisplayID> X11Desktop::onlineDisplayList() const
+{
+    std::vector<DisplayID> ids;
+    if (const X11Layout* l = d_->current())
+        for (const X11Layout::Output& o : l->outputs)
+            if (o.connected) ids.push_back(DisplayID(o.id));
+    return ids;
+}
+
+DisplayID X11Desktop::mainDisplayID() const
+{
+    const X11Layout* l = d_->current();
+    return l ? DisplayID(l->mainOutput()) : 0;
+}
+
+Rect X11Desktop::bounds(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    if (!l || !State::display(*l, id)) return Rect::null();
+    // A connected display that is off takes no room.
+    return State::globalBounds(*l, id).value_or(Rect());
+}
+
+bool X11Desktop::isOnline(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    return l && State::display(*l, id);
+}
+
+bool X11Desktop::isActive(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    return l && State::display(*l, id) && l->activeCrtcOf(id);
+}
+
+bool X11Desktop::isBuiltin(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    const X11Layout::Output* o = l ? State::display(*l, id) : nullptr;
+    if (!o) return false;
+    if (o->connectorType.compare(QLatin1String("Panel"), Qt::CaseInsensitive) == 0) return true;
+    for (const char* prefix : {"eDP", "LVDS", "DSI"})
+        if (o->name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool X11Desktop::isInMirrorSet(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    return l && State::inMirrorSet(*l, id);
+}
+
+DisplayID X11Desktop::mirrorsDisplay(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    return l ? State::masterOf(*l, id) : 0;
+}
+
+std::optional<QUuid> X11Desktop::uuid(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    const X11Layout::Output* o = l ? State::display(*l, id) : nullptr;
+    if (!o) return std::nullopt;
+    return tokenOf(*o);
+}
+
+std::optional<DisplayMode> X11Desktop::currentMode(DisplayID id) const
+{
+    const X11Layout* l = d_->current();
+    if (!l || !State::display(*l, id)) return std::nullopt;
+    const X11Layout::Crtc* c = l->activeCrtcOf(id);
+    const X11Layout::Mode* m = c ? l->mode(c->mode) : nullptr;
+    if (!m) return std::nullopt;
+    return State::modeOf(*m, c->rotation);
+}
+
+std::optional<std::vector<DisplayMode>> X11Desktop::allModes(DisplayID id, bool) const
+{
+    // X11 has no HiDPI modes, so there are no low-resolution twins to add.
+    const std::optional<DisplayMode> now = currentMode(id);
+    const X11Layout* l = d_->current();
+    const X11Layout::Output* o = l ? State::display(*l, id) : nullptr;
+    if (!o) return std::nullopt;
+    const X11Layout::Crtc* c = l->activeCrtcOf(id);
+    const quint16 rotation = c ? c->rotation : 1;
+
+    std::vector<DisplayMode> modes;
+    for (X11Layout::Xid mid : o->modes) {
+        const X11Layout::Mode* m = l->mode(mid);
+        if (!m) continue;
+        DisplayMode d = State::modeOf(*m, rotation);
+        // Servers list the same timing more than once (a configured modeline beside a
+        // built-in one); one entry each, the current one where it is among them.
+        auto same = std::find_if(modes.begin(), modes.end(), [&d](const DisplayMode& e) {
+            return e.width == d.width && e.height == d.height && std::fabs(e.refreshRate - d.refreshRate) < 0.005;
+        });
+        if (same == modes.end()) modes.push_back(d);
+        else if (now && d == *now) *same = d;
+    }
+    return modes;
+}
+
+DisplayError X11Desktop::setDisplayMode(DisplayID id, const DisplayMode& mode)
+{
+    const X11Layout* l = d_->current();
+    if (!l) return DisplayError::InvalidConnection;
+    const X11Layout::Output* o = State::display(*l, id);
+    if (!o) return DisplayError::IllegalArgument;
+    const X11Layout::Xid xid = State::resolveMode(*l, *o, mode);
+    if (!xid) return DisplayError::IllegalArgument;
+    X11Transaction t;
+    t.steps.push_back({X11Transaction::Step::Kind::Mode, o->id, xid, 0, 0, 0});
+    return d_->apply(t);
+}

@@ -1,0 +1,154 @@
+// The session memory across quit and relaunch. Each run is the application's own
+// controller over the standard store (the fixture's preferences folder is fresh per test);
+// the desktop and its live tables carry over between runs as a real machine's would.
+
+#include "ControlFixture.h"
+
+#include "core/SavedAdjustment.h"
+#include "platform/qt/PropertyList.h"
+#include "saturation/Saturation.h"
+
+namespace {
+
+const QString memoryKey = QStringLiteral("lastAdjustments");
+
+void setSetting(const char* key, bool value)
+{
+    Defaults::standard().set(QString::fromLatin1(key), PlistValue(value));
+}
+
+// The stored memory, decoded.
+PlistValue::Dictionary storedMemory()
+{
+    const std::optional<PlistValue> root =
+        PropertyList::decode(Defaults::standard().object(memoryKey).toData());
+    return root ? root->toDictionary() : PlistValue::Dictionary{};
+}
+
+} // namespace
+
+class ControlSessionTest : public ControlTest {
+protected:
+    // A launch of the application: the preferences are read from disk again.
+    std::unique_ptr<Control> launch()
+    {
+        Defaults::forgetLoadedDomainsForTesting();
+        return std::make_unique<Control>();
+    }
+    void quit(std::unique_ptr<Control>& c)
+    {
+        c->restoreAll();
+        c.reset();
+    }
+
+    // First run: the laptop is adjusted, the wide display's saturation is lowered.
+    void firstRun()
+    {
+        auto c = launch();
+        c->select(laptop);
+        c->set(warmer());
+        c->nativeFX.at(wide)->value = 0.5;
+        quit(c);
+    }
+};
+
+TEST_F(ControlSessionTest, ResumeLastBringsBackValuesAndSaturation)
+{
+    setSetting("resumeLast", true);
+    const Curve original = live(laptop);
+    firstRun();
+    EXPECT_TRUE(live(laptop).agrees(original)) << "originals are restored at quit by default";
+
+    auto c = launch();
+    EXPECT_EQ(c->settings.at(laptop), warmer());
+    EXPECT_EQ(*c->nativeFX.at(wide)->value, 0.5);
+    ASSERT_EQ(c->selected, laptop);
+    EXPECT_EQ(*c->p, warmer());
+    EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer())));
+    EXPECT_TRUE(c->waitingSession.empty());
+}
+
+TEST_F(ControlSessionTest, RetainedBaseComesBackWithoutResumeLast)
+{
+    setSetting("restoreOriginal", false);
+    const Curve original = live(laptop);
+    firstRun();
+    EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer()))) << "the adjusted tables stay on";
+
+    auto c = launch();
+    ASSERT_TRUE(c->bases.count(laptop));
+    EXPECT_TRUE(c->bases.at(laptop).agrees(original)) << "the base from before the adjustment";
+    EXPECT_EQ(c->settings.at(laptop), warmer());
+    EXPECT_EQ(*c->nativeFX.at(wide)->value, 1.0) << "saturation needs resumeLast";
+
+    // Back to neutral shows the display's real original, not the adjusted tables.
+    c->set(neutral);
+    EXPECT_TRUE(live(laptop).agrees(original));
+}
+
+TEST_F(ControlSessionTest, NothingResumesWithoutResumeLastOrRetainedBase)
+{
+    firstRun();
+    EXPECT_EQ(storedMemory().size(), 3u) << "every connected display is written";
+
+    auto c = launch();
+    EXPECT_TRUE(c->settings.empty());
+    EXPECT_TRUE(c->bases.empty());
+    EXPECT_EQ(*c->nativeFX.at(wide)->value, 1.0);
+}
+
+TEST_F(ControlSessionTest, DamagedEntryIsSkippedWhileTheOthersSurvive)
+{
+    setSetting("resumeLast", true);
+    const SavedAdjustment laptopEntry{warmer(), 0.8, std::nullopt, std::nullopt};
+    // A streamed display never has its tables read, also not to check a retained base.
+    const SavedAdjustment tabletEntry{darker(), 1.0, std::nullopt, live(tablet)};
+    const SavedAdjustment awayEntry{darker(), 1.2, std::nullopt, std::nullopt};
+    PlistValue::Dictionary damaged{{QStringLiteral("values"), PlistValue(QStringLiteral("not a list"))},
+                                   {QStringLiteral("saturation"), PlistValue(1.0)}};
+    PlistValue::Dictionary root{
+        {QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230"), laptopEntry.encode()},
+        {QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4"), PlistValue(damaged)},
+        {QStringLiteral("E4A7C0D2-61B8-4F3E-9D25-7A0B18C6F3E9"), tabletEntry.encode()},
+        {QStringLiteral("AWAY"), awayEntry.encode()},
+    };
+    Defaults::standard().set(memoryKey, PlistValue(*PropertyList::encodeBinary(PlistValue(root))));
+
+    auto c = launch();
+    EXPECT_EQ(c->settings.at(laptop), warmer());
+    EXPECT_EQ(*c->nativeFX.at(laptop)->value, 0.8);
+    EXPECT_FALSE(c->settings.count(wide));
+    EXPECT_EQ(c->settings.at(tablet), darker());
+    EXPECT_FALSE(c->bases.count(tablet));
+    EXPECT_EQ(sim.gammaReads[tablet] + sim.gammaWrites[tablet], 0);
+    EXPECT_EQ(c->waitingSession.count(QStringLiteral("AWAY")), 1u);
+
+    quit(c);
+    const PlistValue::Dictionary stored = storedMemory();
+    ASSERT_EQ(stored.size(), 4u);
+    const std::optional<SavedAdjustment> away = SavedAdjustment::decode(stored.at(QStringLiteral("AWAY")));
+    ASSERT_TRUE(away);
+    EXPECT_EQ(away->values, darker());
+    EXPECT_EQ(away->saturation, 1.2);
+    EXPECT_TRUE(SavedAdjustment::decode(stored.at(QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4"))))
+        << "the damaged entry is replaced by the display's current state";
+}
+
+TEST_F(ControlSessionTest, UnpluggedDisplayIsSavedFromItsParkedState)
+{
+    setSetting("resumeLast", true);
+    setSetting("restoreOriginal", false);
+    auto c = launch();
+    c->select(wide);
+    c->set(warmer());
+    sim.unplug(wide);
+    clock.runPending(); // the screen change reaches the application's controller
+    ASSERT_EQ(c->screens->size(), 2u);
+    quit(c);
+
+    const std::optional<SavedAdjustment> saved =
+        SavedAdjustment::decode(storedMemory().at(QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->values, warmer());
+    EXPECT_FALSE(saved->retainedBase) << "its adjusted curve left with it";
+}

@@ -1,0 +1,92 @@
+// The settings a controller reads and writes, and the self-clearing status line.
+
+#include "ControlFixture.h"
+
+#include <QSignalSpy>
+
+TEST_F(ControlTest, SettingsAreReadFromTheStandardStoreAndWrittenWhereTheyBelong)
+{
+    Defaults standard = Defaults::standard();
+    {
+        Control c(scratch());
+        EXPECT_FALSE(*c.resumeLast);
+        EXPECT_TRUE(*c.restoreOriginal);
+        EXPECT_TRUE(*c.confirmChanges);
+        EXPECT_FALSE(*c.selectedChartOnly);
+        EXPECT_TRUE(*c.expandedRGB);
+        EXPECT_TRUE(standard.keys().empty() && scratch().keys().empty()) << "building writes nothing";
+    }
+
+    standard.set(QStringLiteral("restoreOriginal"), PlistValue(QStringLiteral("no")));
+    standard.set(QStringLiteral("confirmChanges"), PlistValue(false));
+    standard.set(QStringLiteral("resumeLast"), PlistValue(qint64(1)));
+    Control c(scratch());
+    EXPECT_TRUE(*c.restoreOriginal) << "a value that is not a Boolean gives the default";
+    EXPECT_FALSE(*c.confirmChanges);
+    EXPECT_TRUE(*c.resumeLast) << "the Boolean getter takes a number";
+
+    int resized = 0;
+    c.resizeRGB = [&] { ++resized; };
+    c.restoreOriginal = false;
+    c.expandedRGB = true; // unchanged, still stored and still re-anchoring
+    EXPECT_TRUE(scratch().object(QStringLiteral("restoreOriginal")).isBool());
+    EXPECT_FALSE(scratch().object(QStringLiteral("restoreOriginal")).toBool());
+    EXPECT_TRUE(standard.object(QStringLiteral("expandedRGB")).isBool());
+    EXPECT_FALSE(scratch().object(QStringLiteral("expandedRGB")).isValid());
+    EXPECT_EQ(resized, 1);
+
+    c.showLooks = false; // unchanged: no re-anchoring
+    EXPECT_EQ(resized, 1);
+    c.showLooks = true;
+    EXPECT_EQ(resized, 2);
+
+    QSignalSpy changes(&c, &Observable::objectWillChange);
+    c.bypass = false;
+    c.bypass = false;
+    EXPECT_EQ(changes.count(), 2) << "every write signals, also of the same value";
+}
+
+TEST_F(ControlTest, StatusClearsAfterItsDelay)
+{
+    struct Case {
+        QString text;
+        double delay;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("실행 취소 완료"), 1.6},
+        {QStringLiteral("화면에 적용됨"), 1.6},
+        {QStringLiteral("프리셋 적용"), 1.6},
+        {QStringLiteral("두 화면에 적용됨"), 5.0},
+        {QStringLiteral("색상 적용 실패 · HDR 및 디스플레이 설정 확인"), 5.0},
+        {QStringLiteral("적용\u0301"), 5.0}, // a combining mark makes the last character another one
+        {QStringLiteral("실행 취소 완료").normalized(QString::NormalizationForm_D), 1.6}, // decomposed syllables
+    };
+    Control c(scratch());
+    for (const Case& k : cases) {
+        c.status = k.text;
+        clock.advance(k.delay - 0.05);
+        EXPECT_EQ(*c.status, k.text) << k.text.toStdString();
+        clock.advance(0.1);
+        EXPECT_TRUE(c.status->isEmpty()) << k.text.toStdString();
+    }
+}
+
+TEST_F(ControlTest, EveryStatusWriteRestartsItsDelayAndEmptyCancels)
+{
+    Control c(scratch());
+    c.status = QStringLiteral("첫 안내");
+    clock.advance(1.0);
+    c.status = QStringLiteral("둘째 안내");
+    clock.advance(4.5); // the first clearing would have run at 5 s
+    EXPECT_EQ(*c.status, QStringLiteral("둘째 안내"));
+    c.status = QStringLiteral("둘째 안내"); // the same text starts its delay again
+    clock.advance(4.5);
+    EXPECT_EQ(*c.status, QStringLiteral("둘째 안내"));
+    clock.advance(1.0);
+    EXPECT_TRUE(c.status->isEmpty());
+
+    c.status = QStringLiteral("셋째 안내");
+    const int pending = clock.pending();
+    c.status = QString();
+    EXPECT_EQ(clock.pending(), pending - 1);
+}
