@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace {
@@ -49,35 +48,48 @@ struct Channel {
                    // whose level before gain is therefore the same; -1 for none
 };
 
-// Adjusts `count` channels whose tables all have `n` entries, entry by entry: each input
-// level goes through contrast, lift, gamma and black and white level (shared by channels
-// with the same lift and exponent), then the channel's gain, to a position on the base
-// table, which is interpolated in single precision.
+// Adjusts `count` channels whose tables all have `n` entries. Each input level goes
+// through contrast, lift, gamma and black and white level (once for channels that share
+// their lift and exponent), then the channel's gain, to a position on the base table,
+// which is interpolated in single precision. The work goes in short runs of entries, one
+// step at a time, so the power evaluations do not wait on the table look-ups.
 void adjustTables(std::size_t n, Channel* channels, int count, double slope, double black, double span)
 {
-    const std::int64_t last = std::int64_t(n) - 1;
+    constexpr int run = 128;
+    const int last = int(n) - 1;
     const double L = double(last);
-    double level[3];
-    for (std::int64_t i = 0; i <= last; ++i) {
-        const double x = double(i) / L;
-        const double y = unit((x - 0.5) * slope + 0.5);
+    double y[run];
+    double level[3][run];
+
+    for (int start = 0; start <= last; start += run) {
+        const int m = std::min(run, last + 1 - start);
+        for (int j = 0; j < m; ++j) {
+            const double x = double(start + j) / L;
+            y[j] = unit((x - 0.5) * slope + 0.5);
+        }
         for (int c = 0; c < count; ++c) {
             const Channel& ch = channels[c];
-            if (ch.shares >= 0) {
-                level[c] = level[ch.shares];
-            } else {
-                double z = y + ch.lift * (1 - y);
-                z = z > 0 ? z : 0;
-                if (ch.e != 1) z = std::pow(z, ch.e);
-                level[c] = (black + span * z) / 100;
+            if (ch.shares >= 0) continue;
+            double* w = level[c];
+            for (int j = 0; j < m; ++j) {
+                const double z = y[j] + ch.lift * (1 - y[j]);
+                w[j] = z > 0 ? z : 0;
             }
-            const double o = unit(level[c] * ch.factor);
-
-            const double p = o * L;
-            const std::int64_t k = std::int64_t(p);
-            const float f = float(p - double(k));
-            const std::int64_t k1 = k < last ? k + 1 : last;
-            ch.out[i] = ch.base[k] * (1.0f - f) + ch.base[k1] * f;
+            if (ch.e != 1)
+                for (int j = 0; j < m; ++j) w[j] = std::pow(w[j], ch.e);
+            for (int j = 0; j < m; ++j) w[j] = (black + span * w[j]) / 100;
+        }
+        for (int c = 0; c < count; ++c) {
+            const Channel& ch = channels[c];
+            const double* w = level[ch.shares >= 0 ? ch.shares : c];
+            float* out = ch.out + start;
+            for (int j = 0; j < m; ++j) {
+                const double p = unit(w[j] * ch.factor) * L;
+                const int k = int(p);
+                const float f = float(p - double(k));
+                const int k1 = k < last ? k + 1 : last;
+                out[j] = ch.base[k] * (1.0f - f) + ch.base[k1] * f;
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "saturation/Saturation.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -35,6 +36,32 @@ struct CurvePlan {
     Curve base;
     Curve target;
 };
+
+// Writes every planned table and verifies it by reading it back. On the first failure every
+// display written so far, the failing one included, gets the table it showed before; the
+// result is then the failure text.
+std::optional<QString> writeVerified(const std::vector<CurvePlan>& plan)
+{
+    std::vector<const CurvePlan*> written;
+    bool failed = false;
+    for (const CurvePlan& entry : plan) {
+        written.push_back(&entry);
+        if (!entry.target.write(entry.id)) {
+            failed = true;
+            break;
+        }
+        const std::optional<Curve> back = Curve::read(entry.id);
+        if (!back || !back->agrees(entry.target)) {
+            failed = true;
+            break;
+        }
+    }
+    if (!failed) return std::nullopt;
+    bool restored = true;
+    // Every put-back is attempted, also after one is refused.
+    for (const CurvePlan* entry : written) restored = entry->current.write(entry->id) && restored;
+    return restored ? QStringLiteral("색상 적용 실패 · 이전 값 복구") : QStringLiteral("복구 실패 · 화면 설정 확인");
+}
 
 } // namespace
 
@@ -207,27 +234,8 @@ void Control::load(const Look& look, std::optional<QString> only, bool colorOnly
         applied.emplace_back(monitor, part);
     }
 
-    // Writing, each table verified by reading it back; the first failure puts back every
-    // display written so far, the failing one included.
-    std::vector<const CurvePlan*> written;
-    bool failed = false;
-    for (const CurvePlan& entry : plan) {
-        written.push_back(&entry);
-        if (!entry.target.write(entry.id)) {
-            failed = true;
-            break;
-        }
-        const std::optional<Curve> back = Curve::read(entry.id);
-        if (!back || !back->agrees(entry.target)) {
-            failed = true;
-            break;
-        }
-    }
-    if (failed) {
-        bool restored = true;
-        for (const CurvePlan* entry : written) restored = entry->current.write(entry->id) && restored;
-        status = restored ? QStringLiteral("색상 적용 실패 · 이전 값 복구")
-                          : QStringLiteral("복구 실패 · 화면 설정 확인");
+    if (auto failure = writeVerified(plan)) {
+        status = *failure;
         return;
     }
 

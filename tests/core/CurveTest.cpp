@@ -408,6 +408,14 @@ TEST(CurveCoding, IntegersAreNumbersAndExtraKeysAreIgnored)
     EXPECT_EQ(curve->rgb[0], (Table{0.0f, 1.0f}));
 }
 
+TEST(CurveCoding, NumbersBeyondSinglePrecisionBecomeInfinite)
+{
+    const std::optional<Curve> curve =
+        Curve::decode(record(PlistValue(PlistValue::Array{reals({1e300, -1e300}), reals({0, 1}), reals({0, 1})})));
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(curve->rgb[0], (Table{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}));
+}
+
 TEST(CurveCoding, WrongTypesFail)
 {
     const PlistValue bad[] = {

@@ -8,13 +8,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     QString out, err;
 };
 
 // The program runs at most `seconds`; the application mode is ended after that.
-Run quorvel(const QStringList& args, int seconds = 60)
+Outcome quorvel(const QStringList& args, int seconds = 60)
 {
     QTemporaryDir config;
     QProcess p;
@@ -45,7 +45,7 @@ const char* const expectedLines =
 TEST(SelfCheckMode, PassingRunPrintsEveryGroupLineInOrder)
 {
     for (const QStringList& args : {QStringList{"--test"}, QStringList{"--other", "--test"}}) {
-        const Run r = quorvel(args);
+        const Outcome r = quorvel(args);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, QString::fromUtf8(expectedLines));
         EXPECT_EQ(r.err, QString());
@@ -55,7 +55,7 @@ TEST(SelfCheckMode, PassingRunPrintsEveryGroupLineInOrder)
 TEST(SelfCheckMode, LookalikeArgumentsDoNotSelectIt)
 {
     for (const QString& arg : {QStringLiteral("--Test"), QStringLiteral("--test=1"), QStringLiteral("-test")}) {
-        const Run r = quorvel({arg}, 3);
+        const Outcome r = quorvel({arg}, 3);
         EXPECT_FALSE(r.out.contains(QStringLiteral("passed"))) << arg.toStdString();
     }
 }

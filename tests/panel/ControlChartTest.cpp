@@ -132,7 +132,7 @@ TEST_F(ChartTest, CompanionThatExitedIsStartedAgainWithTheFullLine)
 TEST_F(ChartTest, CompanionThatStopsReadingFailsTheWriteWithoutEndingTheProgram)
 {
     // Closes its input at once and lingers: writes meet a pipe without a reader.
-    companion(QStringLiteral("exec 0<&-; touch \"$OUT\"; sleep 5"));
+    companion(QStringLiteral("exec 0<&-; touch \"$OUT\"; sleep 2"));
     Control c(store);
     c.chart = 1;
     QThread::msleep(300);
@@ -144,7 +144,7 @@ TEST_F(ChartTest, CompanionThatStopsReadingFailsTheWriteWithoutEndingTheProgram)
 TEST_F(ChartTest, FullPipeCountsAsAFailedWriteAndKeepsTheLastLine)
 {
     // Never reads: the pipe fills and the non-blocking write is refused.
-    companion(QStringLiteral("sleep 5"));
+    companion(QStringLiteral("sleep 2"));
     Control c(store);
     c.chart = 4;
     bool failed = false;

@@ -47,11 +47,11 @@ bool SimDesktop::loadScene(const QJsonObject& json, QString* error)
 bool SimDesktop::loadSceneFile(const QString& path, QString* error)
 {
     auto fail = [&](const QString& why) {
-        if (error) *error = path + QStringLiteral(": ") + why;
+        if (error) *error = why; // the caller names the file it asked for
         return false;
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot open: ") + file.errorString());
     if (file.size() > maxSceneFileSize) return fail(QStringLiteral("file is larger than 16 MB"));
     const QByteArray bytes = file.read(maxSceneFileSize + 1);
     if (bytes.size() > maxSceneFileSize) return fail(QStringLiteral("file is larger than 16 MB"));

@@ -112,9 +112,9 @@ void X11Desktop::State::drain()
         }
         return;
     }
-    const std::vector<X11Connection::Event> events = x->takeEvents();
+    const std::vector<X11Connection::Event> batch = x->takeEvents();
     bool screenChanged = false;
-    for (const X11Connection::Event& e : events) {
+    for (const X11Connection::Event& e : batch) {
         switch (e.kind) {
         case X11Connection::Event::Kind::ScreenChanged:
             screenChanged = true;

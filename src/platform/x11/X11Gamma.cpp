@@ -13,7 +13,7 @@ quint16 toRamp(float v) { return quint16(std::lround(double(std::clamp(v, 0.0f, 
 // takes ramps of the CRTC's own size.
 std::vector<quint16> resampled(const float* table, quint32 count, int size)
 {
-    std::vector<quint16> out(std::size_t(size));
+    std::vector<quint16> out(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) {
         if (count == 1 || size == 1) {
             out[std::size_t(i)] = toRamp(table[0]);

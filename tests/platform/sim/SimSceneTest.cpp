@@ -197,7 +197,7 @@ TEST_F(SimSceneLoading, SceneFilesThatAreNotScenes)
         QString path;
         const char* named;
     } cases[] = {
-        {dir.filePath("missing.json"), "missing.json"},
+        {dir.filePath("missing.json"), "cannot open"},
         {write("broken.json", "{\"displays\": ["), "not JSON"},
         {write("array.json", "[]"), "expected a JSON object"},
         {write("bad.json", "{\"displays\": [{\"id\": \"one\"}]}"), "displays[0].id"},

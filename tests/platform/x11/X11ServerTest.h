@@ -1,0 +1,30 @@
+#pragma once
+
+// A test against the fixture's X server: finds the server (QUORVEL_X11_DISPLAY, else the
+// state file the fixture wrote) or skips saying why, puts the server back into its
+// starting layout through a second connection, and opens the backend on it.
+
+#include "XProbe.h"
+#include "platform/x11/X11Desktop.h"
+
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class X11ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The fixture's display name, or an empty name and the reason there is none.
+    static QString serverDisplay(QString* reason);
+    // The display ID of a connector (as the probe sees it).
+    DisplayID id(const QString& output);
+    // Runs the event loop until `done` holds, for at most five seconds.
+    static bool waitUntil(const std::function<bool()>& done);
+
+    QString display;
+    std::unique_ptr<XProbe> probe;
+    std::unique_ptr<X11Desktop> desktop;
+};

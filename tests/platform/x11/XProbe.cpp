@@ -1,0 +1,379 @@
+#include "XProbe.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <cmath>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace {
+
+int lastError = 0;
+int recordError(Display*, XErrorEvent* e)
+{
+    lastError = e->error_code;
+    return 0;
+}
+
+// Waits up to five seconds for `done`, letting the event loop run meanwhile.
+template <typename F>
+bool waitFor(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 5000) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}
+
+XProbe::XProbe(const QString& display) : display_(display)
+{
+    XSetErrorHandler(recordError);
+    dpy_ = XOpenDisplay(display.toLocal8Bit().constData());
+    int errorBase = 0;
+    if (dpy_) XRRQueryExtension(dpy_, &rrEventBase_, &errorBase);
+}
+
+XProbe::~XProbe()
+{
+    if (!dpy_) return;
+    for (unsigned long w : windows_) XDestroyWindow(dpy_, w);
+    XSync(dpy_, False);
+    XCloseDisplay(dpy_);
+}
+
+unsigned long XProbe::atom(const char* name) { return XInternAtom(dpy_, name, False); }
+
+void XProbe::sync() { XSync(dpy_, False); }
+
+// ---- RandR
+
+std::vector<XProbe::Output> XProbe::connectedOutputs()
+{
+    std::vector<Output> out;
+    Window root = DefaultRootWindow(dpy_);
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy_, root);
+    if (!res) return out;
+    for (int i = 0; i < res->noutput; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(dpy_, res, res->outputs[i]);
+        if (!info) continue;
+        if (info->connection == RR_Connected) {
+            Output o;
+            o.id = res->outputs[i];
+            o.name = QString::fromLatin1(info->name, info->nameLen);
+            o.crtc = info->crtc;
+            if (info->crtc) {
+                XRRCrtcInfo* c = XRRGetCrtcInfo(dpy_, res, info->crtc);
+                if (c && c->mode) {
+                    o.rect = Rect(c->x, c->y, c->width, c->height);
+                    o.mode = c->mode;
+                }
+                if (c) XRRFreeCrtcInfo(c);
+            }
+            out.push_back(o);
+        }
+        XRRFreeOutputInfo(info);
+    }
+    XRRFreeScreenResources(res);
+    return out;
+}
+
+XProbe::Output XProbe::output(const QString& name)
+{
+    for (const Output& o : connectedOutputs())
+        if (o.name == name) return o;
+    return {};
+}
+
+unsigned long XProbe::primary() { return XRRGetOutputPrimary(dpy_, DefaultRootWindow(dpy_)); }
+
+Size XProbe::screenSize()
+{
+    Window r = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, b = 0, d = 0;
+    XGetGeometry(dpy_, DefaultRootWindow(dpy_), &r, &x, &y, &w, &h, &b, &d);
+    return Size{double(w), double(h)};
+}
+
+std::vector<XProbe::Mode> XProbe::modesOf(const QString& name)
+{
+    std::vector<Mode> out;
+    XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy_, DefaultRootWindow(dpy_));
+    if (!res) return out;
+    for (int i = 0; i < res->noutput; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(dpy_, res, res->outputs[i]);
+        if (!info) continue;
+        if (QString::fromLatin1(info->name, info->nameLen) == name) {
+            for (int m = 0; m < info->nmode; ++m)
+                for (int k = 0; k < res->nmode; ++k) {
+                    const XRRModeInfo& mi = res->modes[k];
+                    if (mi.id != info->modes[m]) continue;
+                    out.push_back({mi.id, QString::fromLatin1(mi.name, int(mi.nameLength)), mi.width, mi.height,
+                                   double(mi.dotClock) / (double(mi.hTotal) * double(mi.vTotal))});
+                }
+        }
+        XRRFreeOutputInfo(info);
+    }
+    XRRFreeScreenResources(res);
+    return out;
+}
+
+bool XProbe::xrandr(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xrandr"), QStringList{QStringLiteral("--display"), display_} + arguments);
+    const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    sync();
+    return ok;
+}
+
+bool XProbe::resetLayout()
+{
+    // Modes added by a test leave again (deleting fails harmlessly when absent).
+    for (const Output& o : connectedOutputs())
+        for (const Mode& m : modesOf(o.name))
+            if (m.name.startsWith(QLatin1String("test-"))) xrandr({"--output", o.name, "--delmode", m.name});
+    const bool ok = xrandr({"--fb", "5760x1080", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0",
+                            "--rotate", "normal", "--primary", "--output", "DUMMY1", "--mode", "1920x1080", "--pos",
+                            "1920x0", "--rotate", "normal", "--output", "DUMMY2", "--mode", "1920x1080", "--pos",
+                            "3840x0", "--rotate", "normal"});
+    for (const Output& o : connectedOutputs()) {
+        if (!o.crtc) continue;
+        const int size = XRRGetCrtcGammaSize(dpy_, o.crtc);
+        Ramp identity;
+        for (int i = 0; i < size; ++i) {
+            const auto v = static_cast<unsigned short>(std::lround(65535.0 * i / std::max(1, size - 1)));
+            identity.red.push_back(v);
+            identity.green.push_back(v);
+            identity.blue.push_back(v);
+        }
+        setGamma(o.crtc, identity);
+    }
+    sync();
+    return ok && connectedOutputs().size() == 3;
+}
+
+void XProbe::watchCrtcChanges()
+{
+    XRRSelectInput(dpy_, DefaultRootWindow(dpy_), RRCrtcChangeNotifyMask);
+    sync();
+    crtcEvents_.clear();
+}
+
+int XProbe::crtcChanges(unsigned long crtc)
+{
+    sync();
+    while (XPending(dpy_)) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type == rrEventBase_ + RRNotify) {
+            const auto* n = reinterpret_cast<const XRRNotifyEvent*>(&ev);
+            if (n->subtype == RRNotify_CrtcChange)
+                crtcEvents_.push_back(reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(&ev)->crtc);
+        }
+    }
+    return int(std::count(crtcEvents_.begin(), crtcEvents_.end(), crtc));
+}
+
+// ---- gamma
+
+XProbe::Ramp XProbe::gamma(unsigned long crtc)
+{
+    Ramp r;
+    XRRCrtcGamma* g = XRRGetCrtcGamma(dpy_, crtc);
+    if (!g) return r;
+    r.red.assign(g->red, g->red + g->size);
+    r.green.assign(g->green, g->green + g->size);
+    r.blue.assign(g->blue, g->blue + g->size);
+    XRRFreeGamma(g);
+    return r;
+}
+
+void XProbe::setGamma(unsigned long crtc, const Ramp& ramp)
+{
+    XRRCrtcGamma* g = XRRAllocGamma(int(ramp.red.size()));
+    std::copy(ramp.red.begin(), ramp.red.end(), g->red);
+    std::copy(ramp.green.begin(), ramp.green.end(), g->green);
+    std::copy(ramp.blue.begin(), ramp.blue.end(), g->blue);
+    XRRSetCrtcGamma(dpy_, crtc, g);
+    XRRFreeGamma(g);
+    sync();
+}
+
+// ---- windows
+
+unsigned long XProbe::createClient(const Rect& rect)
+{
+    Window w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), int(rect.x()), int(rect.y()), unsigned(rect.width()),
+                                   unsigned(rect.height()), 0, 0, 0xffffff);
+    windows_.push_back(w);
+    const long pid = long(QCoreApplication::applicationPid());
+    XChangeProperty(dpy_, w, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    const long normal = long(atom("_NET_WM_WINDOW_TYPE_NORMAL"));
+    XChangeProperty(dpy_, w, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&normal), 1);
+    XClassHint hint{const_cast<char*>("quorvel-test"), const_cast<char*>("QuorvelTest")};
+    XSetClassHint(dpy_, w, &hint);
+    XStoreName(dpy_, w, "quorvel test client");
+    XMapWindow(dpy_, w);
+    sync();
+    return waitFor([&] { return managed(w); }) ? w : 0;
+}
+
+unsigned long XProbe::createTopStrut(unsigned top, unsigned startX, unsigned endX)
+{
+    Window w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), int(startX), 0, endX - startX + 1, top, 0, 0, 0);
+    windows_.push_back(w);
+    const long dock = long(atom("_NET_WM_WINDOW_TYPE_DOCK"));
+    XChangeProperty(dpy_, w, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    const long strut[12] = {0, 0, long(top), 0, 0, 0, 0, 0, long(startX), long(endX), 0, 0};
+    XChangeProperty(dpy_, w, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XMapWindow(dpy_, w);
+    sync();
+    waitFor([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+    });
+    return w;
+}
+
+void XProbe::destroy(unsigned long window)
+{
+    XDestroyWindow(dpy_, window);
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+    sync();
+}
+
+std::optional<Rect> XProbe::frame(unsigned long window)
+{
+    XWindowAttributes a;
+    lastError = 0;
+    if (!XGetWindowAttributes(dpy_, window, &a)) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy_, window, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long e[4] = {0, 0, 0, 0};
+    if (XGetWindowProperty(dpy_, window, atom("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format, &n,
+                           &after, &data) == 0
+        && data && n == 4)
+        std::copy_n(reinterpret_cast<const long*>(data), 4, e);
+    if (data) XFree(data);
+    return Rect(x - e[0], y - e[2], a.width + e[0] + e[1], a.height + e[2] + e[3]);
+}
+
+bool XProbe::managed(unsigned long window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), atom("_NET_CLIENT_LIST"), 0, 1024, False, XA_WINDOW, &type,
+                           &format, &n, &after, &data) == 0
+        && data) {
+        const auto* ids = reinterpret_cast<const unsigned long*>(data);
+        listed = std::find(ids, ids + n, window) != ids + n;
+    }
+    if (data) XFree(data);
+    data = nullptr;
+    bool extents = false;
+    if (XGetWindowProperty(dpy_, window, atom("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format, &n,
+                           &after, &data) == 0
+        && data)
+        extents = n == 4;
+    if (data) XFree(data);
+    XWindowAttributes a;
+    return listed && extents && XGetWindowAttributes(dpy_, window, &a) && a.map_state == IsViewable;
+}
+
+void XProbe::setFullScreen(unsigned long window, bool on)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = atom("_NET_WM_STATE");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = on ? 1 : 0;
+    ev.xclient.data.l[1] = long(atom("_NET_WM_STATE_FULLSCREEN"));
+    ev.xclient.data.l[3] = 1;
+    XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    sync();
+}
+
+void XProbe::iconify(unsigned long window)
+{
+    XIconifyWindow(dpy_, window, DefaultScreen(dpy_));
+    sync();
+}
+
+// ---- input
+
+Point XProbe::pointer()
+{
+    Window r = 0, c = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned m = 0;
+    XQueryPointer(dpy_, DefaultRootWindow(dpy_), &r, &c, &x, &y, &wx, &wy, &m);
+    return Point{double(x), double(y)};
+}
+
+unsigned XProbe::buttonMask()
+{
+    Window r = 0, c = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned m = 0;
+    XQueryPointer(dpy_, DefaultRootWindow(dpy_), &r, &c, &x, &y, &wx, &wy, &m);
+    return m;
+}
+
+void XProbe::typeChord(const QStringList& keys)
+{
+    std::vector<KeyCode> codes;
+    for (const QString& k : keys) codes.push_back(XKeysymToKeycode(dpy_, XStringToKeysym(k.toLatin1().constData())));
+    for (KeyCode c : codes) XTestFakeKeyEvent(dpy_, c, True, 0);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(dpy_, *it, False, 0);
+    sync();
+}
+
+void XProbe::tapKey(const QString& key) { typeChord({key}); }
+
+void XProbe::button(int number, bool down)
+{
+    XTestFakeButtonEvent(dpy_, unsigned(number), down ? True : False, 0);
+    sync();
+}
+
+int XProbe::grabKey(const QString& key, unsigned modifiers)
+{
+    lastError = 0;
+    const KeyCode c = XKeysymToKeycode(dpy_, XStringToKeysym(key.toLatin1().constData()));
+    XGrabKey(dpy_, c, modifiers, DefaultRootWindow(dpy_), False, GrabModeAsync, GrabModeAsync);
+    sync();
+    return lastError;
+}
+
+void XProbe::ungrabKey(const QString& key, unsigned modifiers)
+{
+    const KeyCode c = XKeysymToKeycode(dpy_, XStringToKeysym(key.toLatin1().constData()));
+    XUngrabKey(dpy_, c, modifiers, DefaultRootWindow(dpy_));
+    sync();
+}

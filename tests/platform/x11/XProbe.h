@@ -1,0 +1,94 @@
+#pragma once
+
+// A second, independent X connection for the X11 backend tests: reads back what the
+// backend did (RandR layout, gamma ramps, window frames, the pointer), plays the other
+// programs (a test client window, a dock with a strut, another client's key grab) and
+// types and clicks through XTest. Plain Xlib, so nothing here trusts the backend's code.
+// Xlib stays inside XProbe.cpp.
+
+#include "platform/Geometry.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct _XDisplay;
+
+class XProbe {
+public:
+    explicit XProbe(const QString& display);
+    ~XProbe();
+    bool ok() const { return dpy_ != nullptr; }
+    QString display() const { return display_; }
+
+    // ---- RandR
+    struct Output {
+        unsigned long id = 0;
+        QString name;
+        unsigned long crtc = 0;
+        Rect rect;             // root pixels; empty when off
+        unsigned long mode = 0;
+    };
+    std::vector<Output> connectedOutputs();
+    Output output(const QString& name);
+    unsigned long primary();
+    Size screenSize();
+    struct Mode {
+        unsigned long id = 0;
+        QString name;
+        unsigned width = 0, height = 0;
+        double refresh = 0; // dot clock / (htotal x vtotal)
+    };
+    std::vector<Mode> modesOf(const QString& output);
+    // Runs xrandr on the display; true when it succeeds.
+    bool xrandr(const QStringList& arguments);
+    // Three outputs at 1920x1080 side by side, DUMMY0 primary, identity gamma; removes
+    // modes tests added.
+    bool resetLayout();
+    // RandR CRTC change events seen for `crtc` since watching began.
+    void watchCrtcChanges();
+    int crtcChanges(unsigned long crtc);
+
+    // ---- gamma
+    struct Ramp {
+        std::vector<unsigned short> red, green, blue;
+    };
+    Ramp gamma(unsigned long crtc);
+    void setGamma(unsigned long crtc, const Ramp& ramp);
+
+    // ---- windows
+    // A normal top-level window owned (by _NET_WM_PID) by this process, mapped; waits
+    // until the window manager manages it. 0 when that does not happen.
+    unsigned long createClient(const Rect& rect);
+    // A mapped dock window reserving `top` pixels along the top edge over [startX, endX].
+    unsigned long createTopStrut(unsigned top, unsigned startX, unsigned endX);
+    void destroy(unsigned long window);
+    // The window's frame (the client grown by _NET_FRAME_EXTENTS) in root pixels.
+    std::optional<Rect> frame(unsigned long window);
+    bool managed(unsigned long window);
+    void setFullScreen(unsigned long window, bool on);
+    void iconify(unsigned long window);
+
+    // ---- input
+    Point pointer();
+    unsigned buttonMask(); // Xlib's state bits: 1 << 8 is button 1
+    // Presses the keys (keysym names) in order and releases them in reverse, through XTest.
+    void typeChord(const QStringList& keys);
+    void tapKey(const QString& key);
+    void button(int number, bool down);
+    // Grabs a key combination on the root window like another program would; returns the
+    // X error code (0: granted, 10: BadAccess).
+    int grabKey(const QString& key, unsigned modifiers);
+    void ungrabKey(const QString& key, unsigned modifiers);
+    void sync();
+
+private:
+    unsigned long atom(const char* name);
+    _XDisplay* dpy_ = nullptr;
+    QString display_;
+    int rrEventBase_ = 0;
+    std::vector<unsigned long> crtcEvents_;
+    std::vector<unsigned long> windows_;
+};
