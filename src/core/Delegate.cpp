@@ -5,6 +5,7 @@
 #include "core/MenuMark.h"
 #include "core/PanelAnchor.h"
 #include "panel/PanelRoot.h"
+#include "platform/MouseMonitor.h"
 #include "platform/Platform.h"
 #include "platform/Updater.h"
 #include "saturation/Saturation.h"
@@ -13,6 +14,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +48,7 @@ Delegate::Delegate(Updater& updater, QObject* parent)
 Delegate::~Delegate()
 {
     anchorTimer_.invalidate();
+    if (MouseMonitor* mice = platform().mouseMonitor(); mice && outsideClick_) mice->removeMouseDownMonitor(outsideClick_);
     qApp->removeEventFilter(this);
     c.resizeRGB = nullptr;
     panel_.reset();
@@ -89,6 +92,18 @@ void Delegate::applicationDidFinishLaunching()
     };
 
     qApp->installEventFilter(this);
+
+    // Clicks elsewhere dismiss the panel; the global monitor also sees this program's own
+    // windows, so clicks on the panel and the tray icon are left to them.
+    if (MouseMonitor* mice = platform().mouseMonitor()) {
+        outsideClick_ = mice->addMouseDownMonitor([self](int) {
+            if (!self || !self->panel.isVisible()) return;
+            const QPoint at = QCursor::pos();
+            if (self->panel.geometry().contains(at)) return;
+            if (self->item_ && self->item_->geometry().contains(at)) return;
+            self->dismissPanel();
+        });
+    }
 
     connect(&platform().events(), &Events::screenParametersChanged, this, &Delegate::anchor);
     connect(qApp, &QGuiApplication::screenAdded, this, &Delegate::anchor);

@@ -63,4 +63,5 @@ private:
     std::unique_ptr<QMenu> menu_;
     PanelRoot* root_ = nullptr;
     RepeatingTimer anchorTimer_;
+    quint32 outsideClick_ = 0; // the global mouse-down monitor
 };

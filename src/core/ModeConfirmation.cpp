@@ -1,6 +1,7 @@
 #include "core/ModeConfirmation.h"
 
 #include "core/Control.h"
+#include "panel/Brand.h"
 #include "platform/Platform.h"
 
 #include <QFontMetrics>
@@ -16,8 +17,6 @@
 
 namespace {
 
-// The accent colour of the program.
-const QColor accent = QColor::fromRgbF(237 / 255.0f, 81 / 255.0f, 32 / 255.0f, 1.0f);
 
 const QColor background(30, 30, 32);
 const QColor primaryText(236, 236, 236);
@@ -133,7 +132,7 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
     auto* revert = new QPushButton(QStringLiteral("되돌리기"), this);
     revert->setStyleSheet(buttonStyle(QColor(72, 72, 76), primaryText));
     auto* keep = new QPushButton(QStringLiteral("유지"), this);
-    keep->setStyleSheet(buttonStyle(accent, Qt::white));
+    keep->setStyleSheet(buttonStyle(brand(), Qt::white));
     // Neither button takes Return itself, so it always means keep.
     revert->setAutoDefault(false);
     keep->setAutoDefault(false);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -182,6 +183,12 @@ std::vector<AdjustCase> adjustCases()
              EXPECT_NEAR(out.rgb[2].front(), at(base.rgb[2], 0.4), 1e-6);
              EXPECT_NEAR(out.rgb[2].back(), base.rgb[2].back(), 1e-6);
          }},
+        {"SmallTintLeavesOtherChannelsExact", with({{13, 5}}), identity(1024),
+         [](const Curve& out, const Curve& base) {
+             expectSame(out.rgb[0], base.rgb[0]);
+             expectSame(out.rgb[2], base.rgb[2]);
+             EXPECT_NEAR(out.rgb[1].back(), 0.95, 0.001);
+         }},
         {"FullLevelUsesTheLastEntryOnly", with({{3, 70}, {10, 80}, {11, 80}, {12, 80}}),
          Curve{{{0.0f, 0.2f, 0.6f}, {0.0f, 0.3f, 0.7f}, {0.0f, 0.4f, 0.8f}}},
          [](const Curve& out, const Curve& base) {
@@ -255,6 +262,50 @@ TEST(CurveAdjusted, ChannelsDoNotDependOnEachOther)
         alone.rgb[std::size_t((c + 1) % 3)] = ramp(300); // another length: the channel goes alone
         const Curve out = alone.adjusted(v);
         EXPECT_EQ(std::memcmp(out.rgb[c].data(), together.rgb[c].data(), 1024 * sizeof(float)), 0) << "channel " << c;
+    }
+}
+
+// The adjustment written entry by entry in the plainest form, as an oracle for the
+// batched and shared passes of the real one.
+Curve plainAdjusted(const Curve& base, const std::vector<double>& v)
+{
+    Curve out = base;
+    for (int c = 0; c < 3; ++c) {
+        const double e = std::pow(2.0, -(v[2] + v[7 + c]) / 100);
+        const double t = c == 0 ? std::min(0.0, v[6]) : c == 1 ? -0.25 * std::fabs(v[6]) : std::min(0.0, -v[6]);
+        const double F = (v[0] / 100) * (1 + v[3] / 100) * (1 + v[10 + c] / 100) * (1 + t / 300) * tintScale(v[13], c);
+        const Table& B = base.rgb[c];
+        const std::size_t L = B.size() - 1;
+        for (std::size_t i = 0; i <= L; ++i) {
+            const double x = double(i) / double(L);
+            const double y = std::min(1.0, std::max(0.0, (x - 0.5) * (1 + v[1] / 100) + 0.5));
+            const double z = std::pow(std::max(0.0, y + (v[14 + c] / 100) * (1 - y)), e);
+            const double w = (v[5] + (v[4] - v[5]) * z) / 100;
+            const double o = std::min(1.0, std::max(0.0, w * F));
+            const double p = o * double(L);
+            const std::size_t k = std::size_t(p);
+            const float f = float(p - double(k));
+            out.rgb[c][i] = B[k] * (1 - f) + B[std::min(k + 1, L)] * f;
+        }
+    }
+    return out;
+}
+
+TEST(CurveAdjusted, MatchesThePlainFormulaBitForBit)
+{
+    const std::vector<std::vector<double>> vectors = {
+        with({{0, 85}, {1, 12}, {2, 15}, {6, 20}, {8, -10}, {13, 4}, {14, 3}}),
+        with({{0, 85}, {1, 12}, {6, 20}, {13, 4}, {14, 3}}),             // every exponent 1
+        with({{2, -40}, {7, 40}, {9, 10}, {15, 10}, {16, 10}, {5, 20}}), // shared and unshared
+        with({{1, -80}, {3, -70}, {4, 50}, {5, 40}, {6, -100}, {13, -30}}),
+        with({{1, 80}, {2, 80}, {10, 80}, {12, -80}, {14, -30}, {15, 30}}),
+    };
+    for (std::size_t n : {2, 3, 17, 129, 256, 1024, 4097}) {
+        for (const Curve& base : {identity(n), curved(n)}) {
+            for (std::size_t vi = 0; vi < vectors.size(); ++vi)
+                EXPECT_TRUE(sameBits(base.adjusted(vectors[vi]), plainAdjusted(base, vectors[vi])))
+                    << n << " entries, vector " << vi;
+        }
     }
 }
 

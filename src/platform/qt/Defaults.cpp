@@ -1,4 +1,5 @@
 #include "platform/qt/Defaults.h"
+#include "platform/LogSubsystem.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcDefaults, "quorvel.defaults")
+Q_LOGGING_CATEGORY(lcDefaults, QUORVEL_LOG_SUBSYSTEM ".Defaults")
 
 const QString standardName = QStringLiteral("Quorvel");
 

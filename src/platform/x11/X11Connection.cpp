@@ -67,7 +67,10 @@ X11Connection::Trap::~Trap()
 {
     sync();
     innermost_ = outer_;
-    if (!outer_) XSetErrorHandler(previousErrorHandler);
+    if (!outer_) {
+        XSetErrorHandler(previousErrorHandler);
+        if (connection_.onEventsQueued_ && connection_.hasQueuedEvents()) connection_.onEventsQueued_();
+    }
 }
 
 int X11Connection::Trap::sync()

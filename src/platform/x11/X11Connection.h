@@ -62,6 +62,9 @@ public:
     bool selectPowerEvents();
     // Whether events wait in Xlib's queue, read from the socket already (without any I/O).
     bool hasQueuedEvents();
+    // Called after a request that left events in Xlib's queue: replies can carry events
+    // off the socket, where the socket's readiness no longer announces them.
+    void setOnEventsQueued(std::function<void()> fn) { onEventsQueued_ = std::move(fn); }
     // Whether a RandR change event waits in the queue, without taking anything from it.
     bool screenChangeQueued();
     // Takes every waiting event off the queue and translates the ones the backend uses.
@@ -151,4 +154,5 @@ private:
     unsigned superMask_ = 0;
     bool broken_ = false;
     std::map<std::string, unsigned long> atoms_;
+    std::function<void()> onEventsQueued_;
 };

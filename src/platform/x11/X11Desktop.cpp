@@ -38,6 +38,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString
     d->notifier = std::make_unique<X11Notifier>(
         d->x->fileDescriptor(), [d] { d->drain(); },
         [d] { d->notifier->post([d] { emit d->events->systemDidWake(); }); });
+    d->x->setOnEventsQueued([d] { d->drainLater(); });
     return desktop;
 }
 
@@ -97,6 +98,16 @@ void X11Desktop::State::postScreenChange()
     notifier->post([this] {
         screenChangePosted = false;
         emit events->screenParametersChanged();
+    });
+}
+
+void X11Desktop::State::drainLater()
+{
+    if (drainPosted || !notifier) return;
+    drainPosted = true;
+    notifier->post([this] {
+        drainPosted = false;
+        drain();
     });
 }
 

@@ -50,11 +50,14 @@ struct X11Desktop::State {
     double messagingTimeout = 1.0;
 
     bool screenChangePosted = false;
+    bool drainPosted = false;
     bool wasAlive = true;
 
     // Takes the server's events and turns them into notifications and callbacks, each
     // delivered on a later turn of the event loop.
     void drain();
+    // Drains on the next turn of the event loop (once, however often it is asked).
+    void drainLater();
     void postScreenChange();
 
     // ---- geometry shared by the services

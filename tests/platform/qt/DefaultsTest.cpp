@@ -24,7 +24,7 @@ public:
 private:
     static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        if (type == QtWarningMsg && QByteArray(context.category) == "quorvel.defaults")
+        if (type == QtWarningMsg && QByteArray(context.category) == "app.quorvel.Varnetide.Defaults")
             collected().append(text);
     }
     QtMessageHandler previous_;

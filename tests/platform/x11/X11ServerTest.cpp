@@ -67,3 +67,13 @@ bool X11ServerTest::waitUntil(const std::function<bool()>& done)
     }
     return true;
 }
+
+void X11ServerTest::settle()
+{
+    probe->sync();
+    desktop->cursorPosition(); // a round trip: whatever the server sent before has arrived
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}

@@ -23,6 +23,9 @@ protected:
     DisplayID id(const QString& output);
     // Runs the event loop until `done` holds, for at most five seconds.
     static bool waitUntil(const std::function<bool()>& done);
+    // Lets everything the server sent arrive and be handled, so a test can check that
+    // nothing more happened.
+    void settle();
 
     QString display;
     std::unique_ptr<XProbe> probe;

@@ -141,14 +141,26 @@ bool XProbe::xrandr(const QStringList& arguments)
 
 bool XProbe::resetLayout()
 {
-    // Modes added by a test leave again (deleting fails harmlessly when absent).
-    for (const Output& o : connectedOutputs())
-        for (const Mode& m : modesOf(o.name))
-            if (m.name.startsWith(QLatin1String("test-"))) xrandr({"--output", o.name, "--delmode", m.name});
     const bool ok = xrandr({"--fb", "5760x1080", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0",
                             "--rotate", "normal", "--primary", "--output", "DUMMY1", "--mode", "1920x1080", "--pos",
                             "1920x0", "--rotate", "normal", "--output", "DUMMY2", "--mode", "1920x1080", "--pos",
                             "3840x0", "--rotate", "normal"});
+    // Modes added by a test leave again.
+    if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy_, DefaultRootWindow(dpy_))) {
+        for (int k = 0; k < res->nmode; ++k) {
+            const XRRModeInfo& mi = res->modes[k];
+            if (!QString::fromLatin1(mi.name, int(mi.nameLength)).startsWith(QLatin1String("test-"))) continue;
+            for (int i = 0; i < res->noutput; ++i) {
+                XRROutputInfo* info = XRRGetOutputInfo(dpy_, res, res->outputs[i]);
+                if (info && std::find(info->modes, info->modes + info->nmode, mi.id) != info->modes + info->nmode)
+                    XRRDeleteOutputMode(dpy_, res->outputs[i], mi.id);
+                if (info) XRRFreeOutputInfo(info);
+            }
+            XRRDestroyMode(dpy_, mi.id);
+        }
+        XRRFreeScreenResources(res);
+        sync();
+    }
     for (const Output& o : connectedOutputs()) {
         if (!o.crtc) continue;
         const int size = XRRGetCrtcGammaSize(dpy_, o.crtc);

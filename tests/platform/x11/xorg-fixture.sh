@@ -16,15 +16,23 @@ command=${1:-}
 state=${2:-}
 [ -n "$command" ] && [ -n "$state" ] || { echo "usage: $0 start STATE_FILE WORK_DIR | stop STATE_FILE" >&2; exit 2; }
 
+# Whether a PID runs (a zombie waiting for its reaper has ended).
+running() {
+  [ -r "/proc/$1/stat" ] || return 1
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [ -n "$state" ] && [ "$state" != "Z" ] && [ "$state" != "X" ]
+}
+
 # Ends a PID only while it still runs the program we started under it.
 stop_pid() {
   local pid=$1 name=$2
   [ -n "$pid" ] || return 0
-  [ -r "/proc/$pid/cmdline" ] || return 0
+  running "$pid" || return 0
   tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q -- "$name" || return 0
   kill -TERM "$pid" 2>/dev/null
   for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    running "$pid" || return 0
     sleep 0.1
   done
   kill -KILL "$pid" 2>/dev/null

@@ -1,0 +1,84 @@
+// Gamma ramps on the real server, read back through the second connection.
+
+#include "X11ServerTest.h"
+
+#include <cmath>
+
+namespace {
+
+std::vector<float> curve(int size, double exponent, double gain)
+{
+    std::vector<float> t(std::size_t(size));
+    for (int i = 0; i < size; ++i) t[std::size_t(i)] = float(gain * std::pow(double(i) / (size - 1), exponent));
+    return t;
+}
+
+int step(float v) { return int(std::lround(double(v) * 65535.0)); }
+
+}
+
+TEST_F(X11ServerTest, GammaWrittenIsWhatTheServerHoldsAndReadsBackWithinOneStep)
+{
+    const DisplayID middle = id("DUMMY1");
+    const unsigned long crtc = probe->output("DUMMY1").crtc;
+    const quint32 size = desktop->capacity(middle);
+    ASSERT_EQ(size, probe->gamma(crtc).red.size());
+    ASSERT_GT(size, 1u);
+
+    const std::vector<float> r = curve(int(size), 0.7, 1.0), g = curve(int(size), 1.3, 0.9), b = curve(int(size), 2.2, 0.6);
+    ASSERT_EQ(desktop->write(middle, size, r.data(), g.data(), b.data()), DisplayError::Success);
+
+    const XProbe::Ramp ramp = probe->gamma(crtc);
+    for (quint32 i = 0; i < size; ++i) {
+        EXPECT_EQ(ramp.red[i], step(r[i])) << i;
+        EXPECT_EQ(ramp.green[i], step(g[i])) << i;
+        EXPECT_EQ(ramp.blue[i], step(b[i])) << i;
+    }
+
+    std::vector<float> rr(size), gg(size), bb(size);
+    quint32 count = 0;
+    ASSERT_EQ(desktop->read(middle, size, rr.data(), gg.data(), bb.data(), &count), DisplayError::Success);
+    ASSERT_EQ(count, size);
+    const float oneStep = 1.0f / 65535.0f;
+    for (quint32 i = 0; i < size; ++i) {
+        EXPECT_NEAR(rr[i], r[i], oneStep) << i;
+        EXPECT_NEAR(gg[i], g[i], oneStep) << i;
+        EXPECT_NEAR(bb[i], b[i], oneStep) << i;
+    }
+    // The neighbours kept their identity ramps.
+    EXPECT_EQ(probe->gamma(probe->output("DUMMY0").crtc).red[size / 2], step(float(size / 2) / float(size - 1)));
+}
+
+TEST_F(X11ServerTest, GammaOfAnotherSizeIsSpreadOverTheRampAndBadTablesChangeNothing)
+{
+    const DisplayID left = id("DUMMY0");
+    const unsigned long crtc = probe->output("DUMMY0").crtc;
+    const quint32 size = desktop->capacity(left);
+
+    // Three entries (0, 0.5, 1) become a straight line over the whole ramp.
+    const float three[3] = {0.0f, 0.25f, 1.0f};
+    ASSERT_EQ(desktop->write(left, 3, three, three, three), DisplayError::Success);
+    const XProbe::Ramp ramp = probe->gamma(crtc);
+    ASSERT_EQ(ramp.red.size(), size);
+    EXPECT_EQ(ramp.red.front(), 0);
+    EXPECT_EQ(ramp.red.back(), 65535);
+    const quint32 half = (size - 1) / 2;
+    const double at = double(half) * 2 / (size - 1); // position between the entries
+    EXPECT_NEAR(ramp.red[half], at * 0.25 * 65535, 1.0);
+    for (quint32 i = 1; i < size; ++i) EXPECT_GE(ramp.red[i], ramp.red[i - 1]);
+
+    // Nothing is written from tables that are empty or not finite.
+    std::vector<float> bad(size, 0.5f);
+    bad[7] = std::nanf("");
+    EXPECT_EQ(desktop->write(left, size, bad.data(), bad.data(), bad.data()), DisplayError::IllegalArgument);
+    EXPECT_EQ(desktop->write(left, 0, bad.data(), bad.data(), bad.data()), DisplayError::IllegalArgument);
+    EXPECT_EQ(probe->gamma(crtc).red, ramp.red);
+
+    // A display that is off has no gamma.
+    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY2", "--off"}));
+    EXPECT_EQ(desktop->capacity(id("DUMMY2")), 0u);
+    std::vector<float> out(size);
+    quint32 count = 99;
+    EXPECT_NE(desktop->read(id("DUMMY2"), size, out.data(), out.data(), out.data(), &count), DisplayError::Success);
+    EXPECT_EQ(count, 0u);
+}
