@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <QDir>
 #include <QLocalSocket>
 #include <unistd.h>
 
@@ -9,7 +10,14 @@ const QByteArray presentRequest = QByteArrayLiteral("present\n");
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
-QString SingleInstance::defaultName() { return QStringLiteral("quorvel-%1").arg(::getuid()); }
+// In the session's runtime folder when there is one (private to the user), else a name
+// of this user's in the temporary folder.
+QString SingleInstance::defaultName()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) return QDir(runtime).filePath(QStringLiteral("quorvel.socket"));
+    return QStringLiteral("quorvel-%1").arg(::getuid());
+}
 
 bool SingleInstance::askRunningToPresent()
 {

@@ -114,7 +114,9 @@ TEST(ShellProcess, TerminationSignalSavesTheSessionAndExitsCleanly)
     p.start(QStringLiteral(QUORVEL_BINARY), {});
     ASSERT_TRUE(p.waitForStarted());
     QTest::qWait(1500);
-    ::kill(pid_t(p.processId()), SIGTERM);
+    const qint64 pid = p.processId();
+    ASSERT_GT(pid, 0) << "the program ended before it was signalled";
+    ::kill(pid_t(pid), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);

@@ -20,6 +20,7 @@ Outcome quorvel(const QStringList& args, int seconds = 60)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
     env.insert(QStringLiteral("QUORVEL_PLATFORM"), QStringLiteral("sim"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);

@@ -75,7 +75,10 @@ X11Connection::Trap::~Trap()
 
 int X11Connection::Trap::sync()
 {
-    if (connection_.isAlive()) XSync(connection_.dpy_, False);
+    // A round trip only when requests are outstanding: the errors of handled requests
+    // have arrived already.
+    Display* dpy = connection_.dpy_;
+    if (connection_.isAlive() && LastKnownRequestProcessed(dpy) + 1 < NextRequest(dpy)) XSync(dpy, False);
     if (!connection_.isAlive()) record(BadImplementation);
     return error_;
 }
@@ -228,26 +231,26 @@ bool X11Connection::hasQueuedEvents()
 namespace {
 struct ScanState {
     int rrEventBase = 0;
-    bool found = false;
+    unsigned long newest = 0;
 };
 Bool scanForScreenChange(Display*, XEvent* event, XPointer arg)
 {
     auto* state = reinterpret_cast<ScanState*>(arg);
     if (event->type == state->rrEventBase + RRScreenChangeNotify || event->type == state->rrEventBase + RRNotify)
-        state->found = true;
+        if (event->xany.serial > state->newest) state->newest = event->xany.serial;
     return False; // take nothing off the queue
 }
 }
 
-bool X11Connection::screenChangeQueued()
+unsigned long X11Connection::queuedScreenChange()
 {
-    if (!isAlive()) return false;
+    if (!isAlive()) return 0;
     Trap trap(*this);
-    if (XEventsQueued(dpy_, QueuedAfterReading) == 0) return false;
-    ScanState state{rrEventBase_, false};
+    if (XEventsQueued(dpy_, QueuedAfterReading) == 0) return 0;
+    ScanState state{rrEventBase_, 0};
     XEvent unused;
     XCheckIfEvent(dpy_, &unused, scanForScreenChange, reinterpret_cast<XPointer>(&state));
-    return state.found;
+    return state.newest;
 }
 
 std::vector<X11Connection::Event> X11Connection::takeEvents()

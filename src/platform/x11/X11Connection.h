@@ -65,8 +65,9 @@ public:
     // Called after a request that left events in Xlib's queue: replies can carry events
     // off the socket, where the socket's readiness no longer announces them.
     void setOnEventsQueued(std::function<void()> fn) { onEventsQueued_ = std::move(fn); }
-    // Whether a RandR change event waits in the queue, without taking anything from it.
-    bool screenChangeQueued();
+    // The serial number of the newest RandR change event waiting in the queue, 0 when
+    // none waits; takes nothing from the queue.
+    unsigned long queuedScreenChange();
     // Takes every waiting event off the queue and translates the ones the backend uses.
     std::vector<Event> takeEvents();
 

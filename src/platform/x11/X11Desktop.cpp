@@ -76,9 +76,13 @@ QString X11Desktop::displayName() const { return d_->x ? d_->x->displayName() : 
 
 const X11Layout* X11Desktop::State::current()
 {
-    // A change event waiting in the queue means the layout read before is stale; the
-    // event itself stays queued for the notification.
-    if (layout && x->screenChangeQueued()) invalidate();
+    // A change event that arrived since the layout was read makes it stale; the event
+    // itself stays queued for the notification.
+    const unsigned long change = x->queuedScreenChange();
+    if (change > seenChange) {
+        seenChange = change;
+        invalidate();
+    }
     if (!layout) layout = x->readLayout();
     return layout ? &*layout : nullptr;
 }

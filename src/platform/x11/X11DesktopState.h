@@ -26,6 +26,7 @@ struct X11Desktop::State {
     // The layout as last read; stale once `invalidate` ran.
     std::optional<X11Layout> layout;
     std::map<Xid, int> gammaSizes; // per CRTC, read on first use
+    unsigned long seenChange = 0;  // the newest queued change event the layout accounts for
     // The layout, read again when it is stale or a change event waits in the queue; none
     // when the server cannot be read.
     const X11Layout* current();

@@ -89,8 +89,10 @@ std::vector<Screen> X11Desktop::screens() const
         const Rect root = b->offsetBy(origin.x, origin.y);
         Rect visible = withoutReserved(root, reserved);
         if (workArea) {
+            // One rectangle cannot describe every arrangement (window managers then pick
+            // some part of the root); one that misses a display says nothing about it.
             const Rect inside = visible.intersected(*workArea);
-            visible = inside.isNull() ? Rect(root.x(), root.y(), 0, 0) : inside;
+            if (!inside.isNull() && !inside.isEmpty()) visible = inside;
         }
         Screen s;
         s.screenNumber = QVariant::fromValue<DisplayID>(id);

@@ -1,6 +1,7 @@
 // Displays on the real server: the outputs, their tokens, bounds relative to the main
 // display, modes, the direct mode set and change notifications.
 
+#include "EdidBlock.h"
 #include "X11ServerTest.h"
 
 #include <QSignalSpy>
@@ -41,6 +42,27 @@ TEST_F(X11ServerTest, ListsTheThreeOutputsWithTokensThatSurviveReopening)
     EXPECT_FALSE(desktop->isOnline(disconnected));
     EXPECT_TRUE(desktop->bounds(disconnected).isNull());
     EXPECT_FALSE(desktop->uuid(disconnected));
+}
+
+TEST_F(X11ServerTest, MonitorWithAnEdidKeepsItsTokenOnAnotherConnector)
+{
+    const std::optional<QUuid> byConnector = desktop->uuid(id("DUMMY0"));
+    probe->setEdid("DUMMY0", edidBlock());
+    ASSERT_TRUE(waitUntil([&] { return desktop->uuid(id("DUMMY0")) != byConnector; }));
+    const std::optional<QUuid> byEdid = desktop->uuid(id("DUMMY0"));
+    ASSERT_TRUE(byEdid);
+    EXPECT_EQ(desktop->screens().front().localizedName, QStringLiteral("U2720Q"));
+
+    // The monitor moves to another connector: its token goes with it.
+    probe->setEdid("DUMMY0", QByteArray());
+    probe->setEdid("DUMMY1", edidBlock());
+    ASSERT_TRUE(waitUntil([&] { return desktop->uuid(id("DUMMY1")) == byEdid; }));
+    EXPECT_EQ(desktop->uuid(id("DUMMY0")), byConnector);
+
+    // Another unit of the same model (another serial number) is another display.
+    probe->setEdid("DUMMY2", edidBlock(0x0a0b0c0d));
+    ASSERT_TRUE(waitUntil([&] { return desktop->uuid(id("DUMMY2")) != desktop->uuid(id("DUMMY1")); }));
+    EXPECT_NE(desktop->uuid(id("DUMMY2")), byEdid);
 }
 
 TEST_F(X11ServerTest, BoundsAreRelativeToTheMainDisplayAndFollowOtherClientsChanges)

@@ -8,7 +8,7 @@ namespace {
 
 std::vector<float> curve(int size, double exponent, double gain)
 {
-    std::vector<float> t(std::size_t(size));
+    std::vector<float> t(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) t[std::size_t(i)] = float(gain * std::pow(double(i) / (size - 1), exponent));
     return t;
 }

@@ -5,28 +5,33 @@
 
 TEST_F(X11ServerTest, ScreensHaveBottomLeftFramesAndTheWorkAreaAsVisibleFrame)
 {
-    // The right-hand display below the left one, so a frame lies below y = 0.
-    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY2", "--pos", "0x1080"}));
-    ASSERT_TRUE(probe->xrandr({"--fb", "3840x2160"}));
-
-    const std::vector<Screen> screens = desktop->screens();
-    ASSERT_EQ(screens.size(), 3u);
+    // jwm's tray along the bottom shrinks its work area to 5760x1055; without struts that
+    // rectangle is all there is to go by.
+    ASSERT_TRUE(waitUntil([&] { return desktop->screens().size() == 3 && desktop->screens()[2].visibleFrame.height() < 1080; }));
+    std::vector<Screen> screens = desktop->screens();
     EXPECT_EQ(screens[0].screenNumber.value<DisplayID>(), id("DUMMY0")); // the main one first
     EXPECT_EQ(screens[1].screenNumber.value<DisplayID>(), id("DUMMY1"));
     EXPECT_EQ(screens[2].screenNumber.value<DisplayID>(), id("DUMMY2"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(screens[i].frame, Rect(1920 * i, 0, 1920, 1080));
+        EXPECT_EQ(screens[i].visibleFrame, Rect(1920 * i, 25, 1920, 1055));
+        EXPECT_EQ(screens[i].backingScaleFactor, 1.0);
+    }
+    EXPECT_EQ(screens[0].localizedName, QStringLiteral("DUMMY0"));
+    EXPECT_EQ(desktop->mainScreen()->screenNumber, screens[0].screenNumber);
+
+    // The right-hand display below the left one: its frame lies below y = 0. jwm's work
+    // area then covers only the middle display; the others keep their whole frame rather
+    // than nothing.
+    ASSERT_TRUE(probe->xrandr({"--fb", "3840x2160", "--output", "DUMMY2", "--pos", "0x1080"}));
+    ASSERT_TRUE(waitUntil([&] { return desktop->screens()[2].frame == Rect(0, -1080, 1920, 1080); }));
+    screens = desktop->screens();
     EXPECT_EQ(screens[0].frame, Rect(0, 0, 1920, 1080));
     EXPECT_EQ(screens[1].frame, Rect(1920, 0, 1920, 1080));
-    EXPECT_EQ(screens[2].frame, Rect(0, -1080, 1920, 1080));
-    EXPECT_EQ(screens[0].localizedName, QStringLiteral("DUMMY0"));
-    for (const Screen& s : screens) EXPECT_EQ(s.backingScaleFactor, 1.0);
-
-    // jwm's tray along the bottom of the root window shrinks its work area; without
-    // struts that rectangle is all there is to go by.
-    ASSERT_TRUE(waitUntil([&] { return desktop->screens()[2].visibleFrame.height() < 1080; }));
-    const std::vector<Screen> now = desktop->screens();
-    EXPECT_EQ(now[2].visibleFrame, Rect(0, -1055, 1920, 1055));
-    EXPECT_EQ(now[0].visibleFrame, now[0].frame);
-    EXPECT_EQ(desktop->mainScreen()->screenNumber, now[0].screenNumber);
+    for (const Screen& s : screens) {
+        EXPECT_FALSE(s.visibleFrame.isEmpty());
+        EXPECT_TRUE(s.frame.contains(s.visibleFrame));
+    }
 }
 
 TEST_F(X11ServerTest, StrutsOfADockTakeOnlyTheirDisplaysSpace)

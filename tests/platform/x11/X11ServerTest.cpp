@@ -11,6 +11,11 @@ QString X11ServerTest::serverDisplay(QString* reason)
     if (!given.isEmpty()) return given;
     QString path = qEnvironmentVariable("QUORVEL_X11_STATE");
     if (path.isEmpty()) path = QStringLiteral(QUORVEL_X11_STATE);
+    return displayFromState(path, reason);
+}
+
+QString displayFromState(const QString& path, QString* reason)
+{
     QFile state(path);
     if (!state.open(QIODevice::ReadOnly)) {
         *reason = QStringLiteral("no X server: %1 is missing; run the tests through ctest, which starts one, "

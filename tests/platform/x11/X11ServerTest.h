@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The display a fixture state file names, or an empty name and the reason there is none.
+QString displayFromState(const QString& statePath, QString* reason);
+
 class X11ServerTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -162,6 +162,7 @@ bool XProbe::resetLayout()
         sync();
     }
     for (const Output& o : connectedOutputs()) {
+        setEdid(o.name, QByteArray());
         if (!o.crtc) continue;
         const int size = XRRGetCrtcGammaSize(dpy_, o.crtc);
         Ramp identity;
@@ -175,6 +176,20 @@ bool XProbe::resetLayout()
     }
     sync();
     return ok && connectedOutputs().size() == 3;
+}
+
+void XProbe::setEdid(const QString& name, const QByteArray& edid)
+{
+    const Output o = output(name);
+    if (!o.id) return;
+    const Atom property = atom(RR_PROPERTY_RANDR_EDID);
+    if (edid.isEmpty()) {
+        XRRDeleteOutputProperty(dpy_, o.id, property);
+    } else {
+        XRRChangeOutputProperty(dpy_, o.id, property, XA_INTEGER, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(edid.constData()), int(edid.size()));
+    }
+    sync();
 }
 
 void XProbe::watchCrtcChanges()

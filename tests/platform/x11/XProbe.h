@@ -47,6 +47,9 @@ public:
     // Three outputs at 1920x1080 side by side, DUMMY0 primary, identity gamma; removes
     // modes tests added.
     bool resetLayout();
+    // Publishes `edid` as the output's EDID property (as a driver would on hot-plug);
+    // an empty one removes it.
+    void setEdid(const QString& output, const QByteArray& edid);
     // RandR CRTC change events seen for `crtc` since watching began.
     void watchCrtcChanges();
     int crtcChanges(unsigned long crtc);
