@@ -4,6 +4,7 @@
 #include "panel/Brand.h"
 #include "platform/Platform.h"
 
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,8 +80,11 @@ QString buttonStyle(const QColor& fill, const QColor& text)
 
 } // namespace
 
+// No title bar and no close button: the panel ends only through its answers, never by being
+// closed while its countdown keeps running unseen.
 ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QString& resolution, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), c(c), display(display), resolution(resolution)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), c(c), display(display),
+      resolution(resolution)
 {
     setWindowTitle(QStringLiteral("화면 설정 확인"));
     setFixedSize(panelWidth, panelHeight);
@@ -169,6 +173,12 @@ void ModeConfirmation::render()
     else if (c->workspaceDecision) question->setText(QStringLiteral("작업 환경을 유지할까요?"));
     else question->setText(QStringLiteral("화면 설정을 유지할까요?"));
     countdown->setText(QString::number(*c->seconds) + QStringLiteral("초 후 이전 설정으로 돌아갑니다."));
+}
+
+// Closing it from the window manager would hide the countdown but leave it running.
+void ModeConfirmation::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
 }
 
 // Escape reverts and Return keeps; the buttons leave both keys to the panel.

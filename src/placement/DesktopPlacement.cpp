@@ -150,14 +150,17 @@ bool DesktopPlacement::alignLive(DisplayID display) const
     // The check and the correction use the same live sizes: a correction made with the
     // sizes captured earlier would write a wrong arrangement again on every pass once any
     // display has changed size since the capture.
-    const auto p = plan(sizesOf(live), display);
-    if (!p) return false;
-    if (p->first == live) return true;
+    const std::optional<Arrangement> r = reflow(frames, primary, sizesOf(live));
+    if (!r) return false;
+    if (*r == live) return true;
+    // Only a correction needs writable origins; an arrangement already in place is aligned.
+    const std::optional<std::vector<OriginStep>> steps = OriginStep::of(*r, Point{}, target, display);
+    if (!steps) return false;
 
     Configuration& configuration = platform().configuration();
     DisplayConfig config = 0;
     if (!ok(configuration.begin(config)) || config == 0) return false;
-    if (OriginStep::issue(config, p->second))
+    if (OriginStep::issue(config, *steps))
         configuration.complete(config, ConfigureOption::ForSession);
     else
         configuration.cancel(config);

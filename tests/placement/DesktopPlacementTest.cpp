@@ -101,6 +101,18 @@ TEST_F(DesktopPlacementTest, AlignLiveOfADisplayNoLongerActiveWritesNothing)
     EXPECT_TRUE(sim.transactions.empty());
 }
 
+// Only a correction has to write origins: an arrangement already in place is aligned even
+// when one of its origins lies beyond what the system could be sent.
+TEST_F(DesktopPlacementTest, ArrangementInPlaceIsAlignedWhateverItsOrigins)
+{
+    sim.displays.clear();
+    addDisplay(sim, 1, Rect(0, 0, 3e9, 900));
+    addDisplay(sim, 2, Rect(3e9, 0, 1920, 1080));
+    const DesktopPlacement p = DesktopPlacement::capture(1);
+    EXPECT_TRUE(p.alignLive(1));
+    EXPECT_TRUE(sim.transactions.empty());
+}
+
 TEST_F(DesktopPlacementTest, OriginsBeyond32BitsAreRefusedBeforeATransaction)
 {
     const DesktopPlacement p = DesktopPlacement::capture(1);

@@ -39,19 +39,17 @@ AXError X11Desktop::copyAttributeValue(const AXElement& element, const QString& 
     if (!d_->x || !d_->x->isAlive()) return AXError::CannotComplete;
     if (element.window == 0) {
         if (attribute != QLatin1String("AXWindows")) return AXError::AttributeUnsupported;
-        const auto clients = d_->x->clientList();
+        const std::vector<X11Client>* clients = d_->clients();
         if (!clients) return AXError::CannotComplete;
         std::vector<AXElement> windows;
-        for (X11Connection::Xid w : *clients) {
-            const std::optional<X11Client> c = d_->x->client(w);
-            if (c && c->pid == element.pid) windows.push_back(AXElement{element.pid, w});
-        }
+        for (const X11Client& c : *clients)
+            if (c.pid == element.pid) windows.push_back(AXElement{element.pid, c.window});
         if (windows.empty() && !processExists(element.pid)) return AXError::InvalidUIElement;
         value = std::move(windows);
         return AXError::Success;
     }
 
-    const std::optional<X11Client> c = d_->x->client(element.window);
+    const std::optional<X11Client> c = d_->client(element.window);
     if (!c || (c->pid && *c->pid != element.pid)) return AXError::InvalidUIElement;
     const X11Layout* l = d_->current();
     const Point origin = l ? State::origin(*l) : Point{};
@@ -87,6 +85,7 @@ AXError X11Desktop::setAttributeValue(const AXElement& element, const QString& a
         if (!s || !finite(*s) || s->width <= 0 || s->height <= 0) return AXError::IllegalArgument;
         extent = *s;
     }
+    d_->forgetClients(); // the frame is about to change
     if (!d_->x->moveResize(element.window, topLeft, extent)) return AXError::CannotComplete;
     // The window manager moves the window on its own time; wait (bounded, so a window it
     // refuses to move cannot hold the program up for long) until a read sees the result,

@@ -140,15 +140,14 @@ struct Extent {
     int height = 0;
 };
 
-Extent extentOf(const X11Layout& layout, const std::vector<const X11Layout::Crtc*>& crtcs)
+// The room CRTCs take on the root window, as the server reports their rectangles
+// (rotation and any transform applied).
+Extent extentOf(const std::vector<const X11Layout::Crtc*>& crtcs)
 {
     Extent e;
     for (const X11Layout::Crtc* c : crtcs) {
-        const X11Layout::Mode* m = layout.mode(c->mode);
-        if (!m) continue;
-        const auto [w, h] = X11Layout::scannedSize(*m, c->rotation);
-        e.width = std::max(e.width, c->x + int(w));
-        e.height = std::max(e.height, c->y + int(h));
+        e.width = std::max(e.width, c->x + int(c->width));
+        e.height = std::max(e.height, c->y + int(c->height));
     }
     return e;
 }
@@ -183,7 +182,7 @@ static bool setLayout(Display* dpy, Window root, X11Connection::Trap& trap, cons
     std::vector<const X11Layout::Crtc*> staying;
     for (const X11Layout::Crtc& c : from.crtcs)
         if (c.isOn() && targetOf(c.id)) staying.push_back(&c);
-    const Extent kept = extentOf(from, staying);
+    const Extent kept = extentOf(staying);
     Extent grown{std::max(to.width, kept.width), std::max(to.height, kept.height)};
     const bool canGrow = grown.width <= maxWidth && grown.height <= maxHeight;
     if (!canGrow) grown = {to.width, to.height};
@@ -192,9 +191,7 @@ static bool setLayout(Display* dpy, Window root, X11Connection::Trap& trap, cons
     for (const X11Layout::Crtc& c : from.crtcs) {
         if (!c.isOn()) continue;
         const X11Layout::Crtc* t = targetOf(c.id);
-        const X11Layout::Mode* m = from.mode(c.mode);
-        const auto [w, h] = m ? X11Layout::scannedSize(*m, c.rotation) : std::pair<quint32, quint32>{c.width, c.height};
-        const bool fits = c.x + int(w) <= grown.width && c.y + int(h) <= grown.height;
+        const bool fits = c.x + int(c.width) <= grown.width && c.y + int(c.height) <= grown.height;
         if (t && fits) continue;
         const Status s = XRRSetCrtcConfig(dpy, res, c.id, CurrentTime, 0, 0, 0, RR_Rotate_0, nullptr, 0);
         if (s != RRSetConfigSuccess || trap.sync() != 0) {

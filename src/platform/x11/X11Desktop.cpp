@@ -36,7 +36,7 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString
     d->layout = layout;
     d->x = std::move(x);
     d->notifier = std::make_unique<X11Notifier>(
-        d->x->fileDescriptor(), [d] { d->drain(); },
+        d->x->fileDescriptor(), [d] { d->drain(); }, [d] { return d->x->hasQueuedEvents(); },
         [d] { d->notifier->post([d] { emit d->events->systemDidWake(); }); });
     d->x->setOnEventsQueued([d] { d->drainLater(); });
     return desktop;
@@ -91,6 +91,7 @@ void X11Desktop::State::invalidate()
 {
     layout.reset();
     gammaSizes.clear();
+    screenCache.reset();
 }
 
 // ---- events
@@ -135,22 +136,23 @@ void X11Desktop::State::drain()
             screenChanged = true;
             break;
         case X11Connection::Event::Kind::KeyDown:
-        case X11Connection::Event::Kind::KeyUp:
             for (auto& [id, key] : hotKeys) {
                 if (key.keycode != e.keycode || key.modifiers != e.modifiers) continue;
-                const bool press = e.kind == X11Connection::Event::Kind::KeyDown;
-                const bool fire = press && !key.down;
-                key.down = press;
-                if (fire) {
-                    const HotKeyID hotKey = id;
-                    notifier->post([this, hotKey] {
-                        const auto it = hotKeys.find(hotKey);
-                        if (it == hotKeys.end()) return;
-                        const std::function<void()> pressed = it->second.pressed; // may unregister itself
-                        if (pressed) pressed();
-                    });
-                }
+                if (key.down) continue; // a held key repeating
+                key.down = true;
+                const HotKeyID hotKey = id;
+                notifier->post([this, hotKey] {
+                    const auto it = hotKeys.find(hotKey);
+                    if (it == hotKeys.end()) return;
+                    const std::function<void()> pressed = it->second.pressed; // may unregister itself
+                    if (pressed) pressed();
+                });
             }
+            break;
+        case X11Connection::Event::Kind::KeyUp:
+            // The modifiers may be let go first, so the key alone ends the press.
+            for (auto& [id, key] : hotKeys)
+                if (key.keycode == e.keycode) key.down = false;
             break;
         case X11Connection::Event::Kind::MouseDown: {
             // X numbers the buttons 1 left, 2 middle, 3 right, 4-7 the wheel, 8 up others.
@@ -186,8 +188,6 @@ void X11Desktop::State::drain()
 }
 
 // ---- geometry shared by the services
-
-X11Layout::Xid X11Desktop::State::mainOutput(const X11Layout& layout) { return layout.mainOutput(); }
 
 Point X11Desktop::State::origin(const X11Layout& layout)
 {

@@ -32,6 +32,21 @@ struct X11Desktop::State {
     const X11Layout* current();
     void invalidate();
 
+    // The managed windows front to back, read once per turn of the event loop: a pass
+    // over the window list asks about every window several times, and each reading costs
+    // round trips. None without an EWMH window manager.
+    const std::vector<X11Client>* clients();
+    // A window's description: from this turn's reading, else from the server.
+    std::optional<X11Client> client(Xid window);
+    std::optional<std::vector<X11Client>> clientCache;
+    bool clientCacheFilled = false;
+    // The screens, read once per turn as well (struts and work areas cost round trips).
+    std::optional<std::vector<Screen>> screenCache;
+    // Drops what was read this turn; runs by itself on the next turn.
+    void forgetClients();
+    void forgetNextTurn();
+    bool forgetPosted = false;
+
     std::map<DisplayConfig, X11Transaction> transactions;
     DisplayConfig nextConfig = 1;
 
@@ -62,8 +77,6 @@ struct X11Desktop::State {
     void postScreenChange();
 
     // ---- geometry shared by the services
-    // The output of the main display, 0 when nothing is active.
-    static Xid mainOutput(const X11Layout& layout);
     // The root-window position of the main display's top-left corner: global display
     // points are root pixels minus this.
     static Point origin(const X11Layout& layout);

@@ -18,14 +18,17 @@ bool systemBusLikely()
 
 }
 
-X11Notifier::X11Notifier(int fd, std::function<void()> drain, std::function<void()> woke)
-    : socket_(fd, QSocketNotifier::Read), drain_(std::move(drain)), woke_(std::move(woke))
+X11Notifier::X11Notifier(int fd, std::function<void()> drain, std::function<bool()> queued,
+                         std::function<void()> woke)
+    : socket_(fd, QSocketNotifier::Read), drain_(std::move(drain)), queued_(std::move(queued)), woke_(std::move(woke))
 {
     connect(&socket_, &QSocketNotifier::activated, this, [this] { drain_(); });
     // Replies to our own requests can pull events off the socket into Xlib's queue, where
     // the socket notifier no longer sees them; drain before the loop sleeps.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { drain_(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (queued_()) drain_();
+        });
 
     if (systemBusLikely()) {
         QDBusConnection bus = QDBusConnection::systemBus();

@@ -12,7 +12,9 @@
 class X11Notifier : public QObject {
     Q_OBJECT
 public:
-    X11Notifier(int fd, std::function<void()> drain, std::function<void()> woke);
+    // `drain` takes the connection's events; `queued` says, without I/O, whether some wait
+    // in Xlib's queue already; `woke` runs when the system resumes from sleep.
+    X11Notifier(int fd, std::function<void()> drain, std::function<bool()> queued, std::function<void()> woke);
     // Runs `fn` on a later turn of the event loop, unless this notifier is gone by then.
     void post(std::function<void()> fn);
     // Stops watching the connection (it broke).
@@ -26,6 +28,7 @@ private slots:
 private:
     QSocketNotifier socket_;
     std::function<void()> drain_;
+    std::function<bool()> queued_;
     std::function<void()> woke_;
     bool watchesSleep_ = false;
 };

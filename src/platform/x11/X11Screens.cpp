@@ -63,8 +63,9 @@ Rect flipped(const Rect& r, double mainHeight) { return Rect(r.minX(), mainHeigh
 std::vector<Screen> X11Desktop::screens() const
 {
     std::vector<Screen> out;
-    const X11Layout* l = d_->current();
+    const X11Layout* l = d_->current(); // may find the layout stale and drop the screens
     if (!l) return out;
+    if (d_->screenCache) return *d_->screenCache;
     const X11Layout layout = *l; // the requests below may find the layout stale
     const DisplayID main = DisplayID(layout.mainOutput());
     const std::optional<Rect> mainBounds = State::globalBounds(layout, main);
@@ -103,6 +104,8 @@ std::vector<Screen> X11Desktop::screens() const
         s.backingScaleFactor = 1;
         out.push_back(std::move(s));
     }
+    d_->screenCache = out;
+    d_->forgetNextTurn();
     return out;
 }
 

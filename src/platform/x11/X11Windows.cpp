@@ -26,19 +26,59 @@ QString processName(qint64 pid)
 
 }
 
+const std::vector<X11Client>* X11Desktop::State::clients()
+{
+    if (!clientCacheFilled) {
+        clientCacheFilled = true;
+        clientCache.reset();
+        if (const auto list = x->clientList()) {
+            clientCache.emplace();
+            for (X11Connection::Xid w : *list)
+                if (std::optional<X11Client> c = x->client(w)) clientCache->push_back(std::move(*c)); // else gone meanwhile
+        }
+        forgetNextTurn();
+    }
+    return clientCache ? &*clientCache : nullptr;
+}
+
+std::optional<X11Client> X11Desktop::State::client(Xid window)
+{
+    if (const std::vector<X11Client>* all = clients())
+        for (const X11Client& c : *all)
+            if (c.window == window) return c;
+    return x->client(window);
+}
+
+void X11Desktop::State::forgetClients()
+{
+    clientCacheFilled = false;
+    clientCache.reset();
+    screenCache.reset();
+}
+
+void X11Desktop::State::forgetNextTurn()
+{
+    if (forgetPosted) return;
+    forgetPosted = true;
+    notifier->post([this] {
+        forgetPosted = false;
+        forgetClients();
+    });
+}
+
 std::optional<std::vector<WindowInfo>> X11Desktop::windowList(quint32 options, quint64) const
 {
     if (!d_->x) return std::nullopt;
-    const std::optional<std::vector<X11Connection::Xid>> clients = d_->x->clientList();
-    if (!clients) return std::nullopt;
     const X11Layout* l = d_->current();
     const Point origin = l ? State::origin(*l) : Point{};
     const std::optional<quint32> desktop = d_->x->currentDesktop();
+    const std::vector<X11Client>* clients = d_->clients();
+    if (!clients) return std::nullopt;
 
     std::vector<WindowInfo> out;
-    for (X11Connection::Xid w : *clients) {
-        const std::optional<X11Client> c = d_->x->client(w);
-        if (!c) continue; // gone meanwhile
+    for (const X11Client& client : *clients) {
+        const X11Client* c = &client;
+        const X11Connection::Xid w = c->window;
         if (options & OnScreenOnly) {
             const bool elsewhere = c->desktop && desktop && *c->desktop != 0xFFFFFFFFu && *c->desktop != *desktop;
             if (!c->viewable || c->hidden || elsewhere) continue;
@@ -60,12 +100,10 @@ std::optional<ActivationPolicy> X11Desktop::activationPolicy(qint64 pid) const
     // An application with a normal managed window is a regular one; X11 knows no other
     // kinds, so anything else counts as not running.
     if (!d_->x || pid <= 0) return std::nullopt;
-    const auto clients = d_->x->clientList();
+    const std::vector<X11Client>* clients = d_->clients();
     if (!clients) return std::nullopt;
-    for (X11Connection::Xid w : *clients) {
-        const std::optional<X11Client> c = d_->x->client(w);
-        if (c && c->pid == pid && c->type == X11Client::Type::Normal) return ActivationPolicy::Regular;
-    }
+    for (const X11Client& c : *clients)
+        if (c.pid == pid && c.type == X11Client::Type::Normal) return ActivationPolicy::Regular;
     return std::nullopt;
 }
 

@@ -65,6 +65,16 @@ TEST_F(X11ServerTest, MonitorWithAnEdidKeepsItsTokenOnAnotherConnector)
     EXPECT_NE(desktop->uuid(id("DUMMY2")), byEdid);
 }
 
+TEST_F(X11ServerTest, BuiltInPanelIsKnownByItsConnectorType)
+{
+    EXPECT_FALSE(desktop->isBuiltin(id("DUMMY2")));
+    probe->setConnectorType("DUMMY2", "Panel");
+    EXPECT_TRUE(waitUntil([&] { return desktop->isBuiltin(id("DUMMY2")); }));
+    EXPECT_FALSE(desktop->isBuiltin(id("DUMMY1")));
+    probe->setConnectorType("DUMMY2", "DisplayPort");
+    EXPECT_TRUE(waitUntil([&] { return !desktop->isBuiltin(id("DUMMY2")); }));
+}
+
 TEST_F(X11ServerTest, BoundsAreRelativeToTheMainDisplayAndFollowOtherClientsChanges)
 {
     EXPECT_EQ(desktop->mainDisplayID(), id("DUMMY0"));

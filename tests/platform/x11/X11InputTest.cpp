@@ -69,11 +69,18 @@ TEST_F(X11ServerTest, HotKeyFiresOncePerPressWhateverTheLocksAndCannotBeTakenTwi
     settle();
     EXPECT_EQ(fired, 1);
 
+    // Letting go of the modifiers before the key still ends the press.
+    for (const char* k : {"Control_L", "Shift_L", "F9"}) probe->key(k, true);
+    for (const char* k : {"Shift_L", "Control_L", "F9"}) probe->key(k, false);
+    ASSERT_TRUE(waitUntil([&] { return fired == 2; }));
+    probe->typeChord({"Control_L", "Shift_L", "F9"});
+    ASSERT_TRUE(waitUntil([&] { return fired == 3; }));
+
     // Caps Lock on: the lock variant of the grab catches it too.
     probe->tapKey("Caps_Lock");
     EXPECT_TRUE(probe->buttonMask() & lockMask);
     probe->typeChord({"Control_L", "Shift_L", "F9"});
-    EXPECT_TRUE(waitUntil([&] { return fired == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return fired == 4; }));
     probe->tapKey("Caps_Lock");
 
     // After unregistering, the other program gets the key.

@@ -163,6 +163,7 @@ bool XProbe::resetLayout()
     }
     for (const Output& o : connectedOutputs()) {
         setEdid(o.name, QByteArray());
+        setConnectorType(o.name, QString());
         if (!o.crtc) continue;
         const int size = XRRGetCrtcGammaSize(dpy_, o.crtc);
         Ramp identity;
@@ -188,6 +189,21 @@ void XProbe::setEdid(const QString& name, const QByteArray& edid)
     } else {
         XRRChangeOutputProperty(dpy_, o.id, property, XA_INTEGER, 8, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(edid.constData()), int(edid.size()));
+    }
+    sync();
+}
+
+void XProbe::setConnectorType(const QString& name, const QString& type)
+{
+    const Output o = output(name);
+    if (!o.id) return;
+    const Atom property = atom(RR_PROPERTY_CONNECTOR_TYPE);
+    if (type.isEmpty()) {
+        XRRDeleteOutputProperty(dpy_, o.id, property);
+    } else {
+        const long value = long(atom(type.toLatin1().constData()));
+        XRRChangeOutputProperty(dpy_, o.id, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&value), 1);
     }
     sync();
 }
@@ -382,6 +398,12 @@ void XProbe::typeChord(const QStringList& keys)
 }
 
 void XProbe::tapKey(const QString& key) { typeChord({key}); }
+
+void XProbe::key(const QString& key, bool down)
+{
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(key.toLatin1().constData())), down ? True : False, 0);
+    sync();
+}
 
 void XProbe::button(int number, bool down)
 {

@@ -50,6 +50,9 @@ public:
     // Publishes `edid` as the output's EDID property (as a driver would on hot-plug);
     // an empty one removes it.
     void setEdid(const QString& output, const QByteArray& edid);
+    // Publishes the output's "ConnectorType" property ("Panel" for a built-in screen); an
+    // empty type removes it.
+    void setConnectorType(const QString& output, const QString& type);
     // RandR CRTC change events seen for `crtc` since watching began.
     void watchCrtcChanges();
     int crtcChanges(unsigned long crtc);
@@ -80,6 +83,7 @@ public:
     // Presses the keys (keysym names) in order and releases them in reverse, through XTest.
     void typeChord(const QStringList& keys);
     void tapKey(const QString& key);
+    void key(const QString& key, bool down);
     void button(int number, bool down);
     // Grabs a key combination on the root window like another program would; returns the
     // X error code (0: granted, 10: BadAccess).
