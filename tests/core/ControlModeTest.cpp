@@ -76,6 +76,9 @@ TEST_F(ControlModeTest, ChangeOpensTheCountdownAndKeepKeepsIt)
     EXPECT_TRUE(shown.contains(QStringLiteral("1920 × 1080  ·  60 Hz")));
     EXPECT_TRUE(shown.contains(QStringLiteral("15초 후 이전 설정으로 돌아갑니다.")));
     EXPECT_EQ(panels.front()->width(), 352);
+    // Only an answer ends it: closing it would leave the countdown running unseen.
+    EXPECT_FALSE(panels.front()->close());
+    EXPECT_TRUE(panels.front()->isVisible());
 
     clock.advance(1.0);
     EXPECT_TRUE(texts(panels.front()).contains(QStringLiteral("14초 후 이전 설정으로 돌아갑니다.")));

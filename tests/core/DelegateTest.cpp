@@ -7,6 +7,8 @@
 #include "core/Delegate.h"
 #include "platform/Updater.h"
 
+#include "ProgramEnvironment.h"
+
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -105,12 +107,7 @@ TEST(ShellProcess, TerminationSignalSavesTheSessionAndExitsCleanly)
 {
     QTemporaryDir config;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
-    env.insert(QStringLiteral("QUORVEL_PLATFORM"), QStringLiteral("sim"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(programEnvironment(config.path()));
     p.start(QStringLiteral(QUORVEL_BINARY), {});
     ASSERT_TRUE(p.waitForStarted());
     QTest::qWait(1500);

@@ -1,8 +1,9 @@
 // `quorvel --test` as a user runs it: the exact result lines, nothing on standard error,
 // exit status 0; arguments that only resemble "--test" do not select the self-checks.
 
+#include "ProgramEnvironment.h"
+
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ Outcome quorvel(const QStringList& args, int seconds = 60)
 {
     QTemporaryDir config;
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config.path());
-    env.insert(QStringLiteral("QUORVEL_PLATFORM"), QStringLiteral("sim"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(programEnvironment(config.path()));
     p.start(QStringLiteral(QUORVEL_BINARY), args);
     if (!p.waitForFinished(seconds * 1000)) {
         p.kill();
