@@ -33,7 +33,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString
 
     std::unique_ptr<X11Desktop> desktop(new X11Desktop);
     State* d = desktop->d_.get();
-    d->layout = layout;
+    // The first query reads the layout again: a change between the reading above and the
+    // event selection would otherwise go unnoticed.
     d->x = std::move(x);
     d->notifier = std::make_unique<X11Notifier>(
         d->x->fileDescriptor(), [d] { d->drain(); }, [d] { return d->x->hasQueuedEvents(); },
