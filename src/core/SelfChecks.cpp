@@ -180,8 +180,16 @@ void preferencesAndSession()
     require(!data.isEmpty(), "40: session memory stored");
     const auto root = PropertyList::decode(data);
     require(root && root->isDictionary(), "40: session memory decodes");
-    const auto entry = SavedAdjustment::decode((*root)[QStringLiteral("test")]);
-    require(entry && entry->values == liftVector && entry->retainedBase && entry->retainedBase->rgb == identity().rgb,
+    // Decoded as the whole map: an entry that does not decode fails the check.
+    std::map<QString, SavedAdjustment> memory;
+    for (const auto& [token, value] : root->toDictionary()) {
+        const auto decoded = SavedAdjustment::decode(value);
+        require(decoded.has_value(), "40: every stored entry decodes");
+        memory.emplace(token, *decoded);
+    }
+    const auto entry = memory.find(QStringLiteral("test"));
+    require(entry != memory.end() && entry->second.values == liftVector && entry->second.retainedBase &&
+                entry->second.retainedBase->rgb == identity().rgb,
             "40: stored entry round-trips");
     passed("Preferences, position decisions and session storage passed");
     Defaults::removePersistentDomain(suiteName);

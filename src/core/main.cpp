@@ -36,10 +36,12 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        Delegate delegate(host->updater());
-        instance.listen([&delegate]() { delegate.applicationShouldHandleReopen(); });
+        // Caught before the controller exists: building it already applies the remembered
+        // colour, and a signal that arrives meanwhile is acted on once the loop runs.
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+        Delegate delegate(host->updater());
+        instance.listen([&delegate]() { delegate.applicationShouldHandleReopen(); });
         QTimer::singleShot(0, &delegate, &Delegate::applicationDidFinishLaunching);
         status = app.exec();
     }

@@ -2,14 +2,12 @@
 
 // The root view of the panel window: the main page, and over it, while the preferences
 // page is open, the preferences layer with its header. The main page stays in the tree
-// while the preferences are shown (hidden and inert), so its own state lives on.
+// while the preferences are shown (hidden and inert), so its own state lives on; the
+// preferences layer is built on each opening and dropped on closing.
 
 #include "panel/ObservingView.h"
 
 class Control;
-class QLabel;
-class QPushButton;
-class QScrollArea;
 class QStackedLayout;
 
 class PanelRoot : public ObservingView {
@@ -18,6 +16,7 @@ public:
     explicit PanelRoot(Control& c, QWidget* parent = nullptr);
 
     QWidget* mainLayer() const { return main_; }
+    // None while the preferences page is closed.
     QWidget* preferencesLayer() const { return preferences_; }
 
 protected:
@@ -28,7 +27,7 @@ private:
     QWidget* buildPreferencesLayer();
 
     Control& c_;
+    QStackedLayout* layers_ = nullptr;
     QWidget* main_ = nullptr;
     QWidget* preferences_ = nullptr;
-    QScrollArea* page_ = nullptr;
 };
