@@ -257,12 +257,12 @@ void XProbe::setGamma(unsigned long crtc, const Ramp& ramp)
 
 // ---- windows
 
-unsigned long XProbe::createClient(const Rect& rect)
+unsigned long XProbe::createClient(const Rect& rect, qint64 owner)
 {
     Window w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), int(rect.x()), int(rect.y()), unsigned(rect.width()),
                                    unsigned(rect.height()), 0, 0, 0xffffff);
     windows_.push_back(w);
-    const long pid = long(QCoreApplication::applicationPid());
+    const long pid = long(owner > 0 ? owner : QCoreApplication::applicationPid());
     XChangeProperty(dpy_, w, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     const long normal = long(atom("_NET_WM_WINDOW_TYPE_NORMAL"));
@@ -271,6 +271,15 @@ unsigned long XProbe::createClient(const Rect& rect)
     XClassHint hint{const_cast<char*>("quorvel-test"), const_cast<char*>("QuorvelTest")};
     XSetClassHint(dpy_, w, &hint);
     XStoreName(dpy_, w, "quorvel test client");
+    // A position the user asked for: the window manager keeps it instead of placing the
+    // window itself (jwm would put it on the output under the pointer).
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = int(rect.x());
+    hints.y = int(rect.y());
+    hints.width = int(rect.width());
+    hints.height = int(rect.height());
+    XSetWMNormalHints(dpy_, w, &hints);
     XMapWindow(dpy_, w);
     sync();
     return waitFor([&] { return managed(w); }) ? w : 0;

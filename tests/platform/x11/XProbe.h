@@ -65,9 +65,9 @@ public:
     void setGamma(unsigned long crtc, const Ramp& ramp);
 
     // ---- windows
-    // A normal top-level window owned (by _NET_WM_PID) by this process, mapped; waits
-    // until the window manager manages it. 0 when that does not happen.
-    unsigned long createClient(const Rect& rect);
+    // A normal top-level window owned (by _NET_WM_PID) by `owner`, else by this process,
+    // mapped; waits until the window manager manages it. 0 when that does not happen.
+    unsigned long createClient(const Rect& rect, qint64 owner = 0);
     // A mapped dock window reserving `top` pixels along the top edge over [startX, endX].
     unsigned long createTopStrut(unsigned top, unsigned startX, unsigned endX);
     void destroy(unsigned long window);
