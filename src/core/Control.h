@@ -127,6 +127,7 @@ public:
     const LookBook book;
     Published<std::vector<Look>> looks{this, {}};
     Published<bool> showLooks{this, false};
+    Published<bool> listOpen{this, false}; // a looks-list flag that is only ever cleared
     Published<std::optional<Look>> pendingLook{this, std::nullopt};
     Published<std::optional<QUuid>> savedLook{this, std::nullopt};
     Published<QString> editorError{this, QString()};
@@ -208,8 +209,13 @@ public:
     // program of their own.
     static QString chartProgram();
     static void setChartProgramForTesting(const QString& path);
+    // Asks for a reference image with a file dialog and, when one loads, shows chart 4 with it.
+    void pickReference();
     void showPreferences();
     void closePreferences();
+    // Shows a numbered badge on the screen of each monitor, numbered in the given order,
+    // for three seconds; a newer request replaces the badges.
+    void identify(const std::vector<Monitor>& ordered);
 
     // The saturation object of a display: its streamed one, else its ordinary one.
     Saturation* saturationFor(DisplayID id) const;

@@ -26,6 +26,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+namespace {
+Delegate* sharedDelegate = nullptr;
+} // namespace
+
+Delegate* Delegate::shared() { return sharedDelegate; }
+
 Delegate::Delegate(Updater& updater, QObject* parent)
     : QObject(parent),
       c(*new Control()),
@@ -34,6 +40,7 @@ Delegate::Delegate(Updater& updater, QObject* parent)
       panel_(&panel),
       releaseUpdater_(updater)
 {
+    sharedDelegate = this;
     // Application-level notifications reach the controller through the platform's events.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() {
         applicationWillTerminate();
@@ -47,6 +54,7 @@ Delegate::Delegate(Updater& updater, QObject* parent)
 
 Delegate::~Delegate()
 {
+    if (sharedDelegate == this) sharedDelegate = nullptr;
     anchorTimer_.invalidate();
     if (MouseMonitor* mice = platform().mouseMonitor(); mice && outsideClick_) mice->removeMouseDownMonitor(outsideClick_);
     qApp->removeEventFilter(this);

@@ -26,6 +26,9 @@ public:
     explicit Delegate(Updater& updater, QObject* parent = nullptr);
     ~Delegate() override;
 
+    // The shell of the running program; none where no shell was built (tests).
+    static Delegate* shared();
+
     Control& c;
     AttachedPanel& panel;
 

@@ -1,6 +1,8 @@
 #include "PanelRoot.h"
 
 #include "core/Control.h"
+#include "panel/PreferencesView.h"
+#include "panel/Panel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -28,8 +30,7 @@ PanelRoot::PanelRoot(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     setObjectName(QStringLiteral("PanelRoot"));
     layers_ = new QStackedLayout(this);
     layers_->setStackingMode(QStackedLayout::StackAll);
-    main_ = new QWidget(this);
-    main_->setObjectName(QStringLiteral("Panel"));
+    main_ = new Panel(c_, this);
     layers_->addWidget(main_);
     observe(&c_);
     reread();
@@ -84,7 +85,7 @@ QWidget* PanelRoot::buildPreferencesLayer()
     auto* page = new QScrollArea(layer);
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
-    page->setWidget(new QWidget(page));
+    page->setWidget(new PreferencesView(c_, page));
     // The rounded panel shows through.
     page->viewport()->setAutoFillBackground(false);
     page->widget()->setAutoFillBackground(false);

@@ -1,0 +1,102 @@
+#include "ModePopover.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+const QColor background = QColor::fromRgbF(0.16f, 0.16f, 0.16f);
+constexpr int gapBelowAnchor = 4;
+} // namespace
+
+ModePopover::ModePopover(QWidget* anchor) : QFrame(anchor, Qt::Popup | Qt::FramelessWindowHint), anchor_(anchor)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    // A window does not take its parent's palette: the dark scheme is set here.
+    QPalette dark = palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+        dark.setColor(role, background);
+    dark.setColor(QPalette::Button, QColor::fromRgbF(0.26f, 0.26f, 0.26f));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    setPalette(dark);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void ModePopover::setContent(QWidget* content)
+{
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = content;
+    content->setParent(this);
+    layout()->addWidget(content);
+    content->show();
+}
+
+void ModePopover::popUp()
+{
+    fit();
+    show();
+}
+
+void ModePopover::fit()
+{
+    layout()->activate();
+    QSize size = layout()->totalSizeHint();
+    if (layout()->hasHeightForWidth()) size.setHeight(layout()->totalHeightForWidth(size.width()));
+    resize(size);
+    QPoint at(0, 0);
+    if (anchor_) {
+        at = anchor_->mapToGlobal(QPoint(anchor_->width() / 2 - size.width() / 2, anchor_->height() + gapBelowAnchor));
+        if (const QScreen* screen = anchor_->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - size.width())));
+            at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() - size.height())));
+        }
+    }
+    move(at);
+}
+
+bool ModePopover::event(QEvent* e)
+{
+    const bool handled = QFrame::event(e);
+    // Content that grows or shrinks (a section unfolds, a row appears) resizes the popover.
+    if (e->type() == QEvent::LayoutRequest && isVisible()) fit();
+    return handled;
+}
+
+void ModePopover::hideEvent(QHideEvent* e)
+{
+    QFrame::hideEvent(e);
+    emit closed();
+}
+
+void ModePopover::mousePressEvent(QMouseEvent* e)
+{
+    if (rect().contains(e->position().toPoint())) {
+        QFrame::mousePressEvent(e);
+        return;
+    }
+    // Outside: the popover closes. On its own button the press must not toggle again.
+    if (anchor_ && anchor_->rect().contains(anchor_->mapFromGlobal(e->globalPosition().toPoint())))
+        setAttribute(Qt::WA_NoMouseReplay);
+    hide();
+}
+
+void ModePopover::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(shape, background);
+    painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    painter.drawPath(shape);
+}

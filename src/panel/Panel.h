@@ -1,0 +1,98 @@
+#pragma once
+
+// The main page of the panel window: a header (product icon and name, the preferences
+// gear, the quit button) over one of three contents, chosen from `Control` on every
+// re-read: the arrangement editor while arranging, a message while no screen is
+// connected, or the adjustment column with the status line and the footer. While a
+// confirm-or-revert countdown runs, a look is being edited or the reset-all prompt is open,
+// the whole page is disabled; the prompt lies over it and stays usable.
+//
+// The child widgets live across re-reads (only texts, visibility and enabled states
+// change), so focus and slider drags survive; the arrangement editor is built on each
+// entry into arranging, with a new arrangement model, and dropped on leaving.
+
+#include "panel/ObservingView.h"
+
+#include <vector>
+
+class Control;
+class QPushButton;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class GlyphLabel;
+class ResetPrompt;
+class StatusLine;
+
+class Panel : public ObservingView {
+    Q_OBJECT
+public:
+    enum class Content { Arranging, NoScreens, Adjusting };
+
+    explicit Panel(Control& c, QWidget* parent = nullptr);
+
+    Content content() const { return content_; }
+
+    // The page under the overlays: header and content, disabled while blocked.
+    QWidget* page() const { return page_; }
+    // The arrangement editor while arranging, else none.
+    QWidget* arrangeView() const { return arrange_; }
+    // The reset-all prompt while `Control.resetTarget` is set, else none.
+    ResetPrompt* resetPrompt() const { return prompt_; }
+
+    QPushButton* quitButton() const { return quit_; }
+    QPushButton* bypassButton() const { return bypass_; }
+    QPushButton* rgbButton() const { return rgb_; }
+    QWidget* rgbSection() const { return rgbSection_; }
+    StatusLine* statusLine() const { return status_; }
+    QPushButton* resetAllButton() const { return resetAll_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* looksButton() const { return looks_; }
+
+protected:
+    void reread() override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildAdjusting();
+    QWidget* buildColumn();
+    QWidget* buildRGBSection(QWidget* parent);
+    QWidget* buildFooter();
+
+    void rereadContent();
+    void rereadColumn();
+    void rereadFooter();
+    void rereadPrompt();
+
+    void toggleBypass();
+    void toggleRGB();
+    void askReset();
+    void toggleLooks();
+
+    Control& c_;
+    Content content_ = Content::Adjusting;
+
+    QWidget* page_ = nullptr;
+    QVBoxLayout* pageLayout_ = nullptr;
+    QPushButton* quit_ = nullptr;
+
+    QWidget* arrange_ = nullptr;
+    QWidget* noScreens_ = nullptr;
+    QWidget* adjusting_ = nullptr;
+
+    QScrollArea* scroll_ = nullptr;
+    QSpacerItem* looksRoom_ = nullptr;
+    QPushButton* bypass_ = nullptr;
+    QPushButton* rgb_ = nullptr;
+    GlyphLabel* rgbChevron_ = nullptr;
+    QWidget* rgbSection_ = nullptr;
+    StatusLine* status_ = nullptr;
+
+    QWidget* resetFiller_ = nullptr;
+    QPushButton* resetAll_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* looks_ = nullptr;
+
+    ResetPrompt* prompt_ = nullptr;
+};
