@@ -1,6 +1,7 @@
 // The monitor rack (tile order, geometry, selection, the arrange button) and the identify
 // badges it raises.
 
+#include "DarkPage.h"
 #include "SimFixture.h"
 #include "core/Control.h"
 #include "panel/IdentifyBadge.h"
@@ -13,17 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// Paints the panel's dark page behind a widget, so a grab shows it as in the panel.
-void darkPage(QWidget& w)
-{
-    QPalette dark = w.palette();
-    dark.setColor(QPalette::Window, QColor::fromRgbF(0.12f, 0.12f, 0.12f));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, Qt::white);
-    w.setPalette(dark);
-    w.setAutoFillBackground(true);
-}
 
 class MonitorRackTest : public SimTest {
 protected:
