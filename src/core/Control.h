@@ -200,6 +200,14 @@ public:
     bool commit(const std::vector<Look>& next);
     // Forgets the look shown on the display with this ID; nothing for an unknown ID.
     void clearActive(DisplayID id);
+    // Starts a new look from the selected monitor: captures every monitor and opens the editor.
+    void save();
+    // Opens the look editor on a look: a new one (empty name) or a stored one to rename.
+    void beginEdit(const Look& look);
+    // The editor's confirm: stores the new look or the new name, or sets `editorError`.
+    void finishEdit();
+    // Writes the current colour of the look's connected monitors into it.
+    void overwrite(const Look& look);
 
     // ---- panel ----------------------------------------------------------------------------
     void updateChart();

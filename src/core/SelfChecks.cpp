@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "core/SelfCheck.h"
+#include "looks/LookBook.h"
 #include "looks/LookValues.h"
 #include "placement/DesktopPlacement.h"
 #include "placement/Layout.h"
@@ -228,12 +229,13 @@ void arrangementAndTint()
 
 const std::vector<SelfCheckGroup>& selfCheckGroups()
 {
-    // The groups of looks, the looks store and the export file join with those features.
+    // The groups of the look model and the export file join with those features.
     static const std::vector<SelfCheckGroup> groups = {
         {"confirmation placement", confirmationPlacement},
         {"split geometry and numbering", splitGeometry},
         {"desktop and window placement", placement},
         {"virtual HiDPI size", virtualSize},
+        {"looks store", LookBook::test},
         {"streamed-display transforms", streamedTransforms},
         {"gamma curves", gammaCurves},
         {"preferences, decisions and session memory", preferencesAndSession},

@@ -4,6 +4,7 @@
 #include "looks/StrictJson.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -162,4 +163,25 @@ bool operator==(const Look& a, const Look& b)
 {
     return a.id == b.id && sameText(a.name, b.name) && a.values == b.values && a.sat == b.sat
         && a.parts == b.parts && a.calibration == b.calibration && a.workspace == b.workspace;
+}
+
+std::optional<Look> Look::replacing(const std::vector<ProfilePart>& fresh) const
+{
+    if (fresh.empty()) return std::nullopt;
+    for (const ProfilePart& part : fresh)
+        if (!part.valid()) return std::nullopt;
+
+    std::optional<std::vector<ProfilePart>> stored;
+    if (parts) {
+        // The number and order of stored parts never change; fresh parts of other tokens
+        // are ignored.
+        stored = *parts;
+        for (ProfilePart& part : *stored) {
+            const auto match = std::find_if(fresh.begin(), fresh.end(),
+                                            [&part](const ProfilePart& f) { return sameText(f.token, part.token); });
+            if (match != fresh.end()) part = *match;
+        }
+    }
+    const ProfilePart& lead = stored && !stored->empty() ? stored->front() : fresh.front();
+    return Look{id, name, lead.values, lead.sat, std::move(stored), std::nullopt, std::nullopt};
 }

@@ -35,6 +35,12 @@ struct Look {
     // The stored parts whose token is among `tokens`, in stored order.
     std::vector<ProfilePart> connected(const std::set<QString>& tokens) const;
 
+    // This look rebuilt from fresh per-monitor parts: stored parts replaced by the fresh
+    // part of their token, the others kept; values and saturation from the first stored part
+    // (or the first fresh one for a single look); calibration and workspace dropped. None
+    // when `fresh` is empty or holds an invalid part.
+    std::optional<Look> replacing(const std::vector<ProfilePart>& fresh) const;
+
     // The JSON object of the look: optional fields left out when absent; none when a
     // number is not finite.
     std::optional<QJsonObject> toJson() const;

@@ -61,4 +61,8 @@ struct LookBook {
     // `base`, or `base` followed by a space and the first counter from 2 on that no look
     // of `looks` is named.
     static QString unique(const QString& base, const std::vector<Look>& looks);
+
+    // The self-check of migration, save, rename and delete on a scratch suite: prints its
+    // result line, or ends the run at the first condition that does not hold.
+    static void test();
 };

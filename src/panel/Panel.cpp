@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "core/MenuMark.h"
+#include "looks/LookEditor.h"
 #include "panel/AdjustmentRow.h"
 #include "panel/Brand.h"
 #include "panel/ChartCard.h"
@@ -14,6 +15,9 @@
 #include "panel/StatusLine.h"
 #include "placement/ArrangeView.h"
 #include "placement/Layout.h"
+#include "saturation/SatView.h"
+#include "saturation/Saturation.h"
+#include "saturation/SideControls.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -259,6 +263,10 @@ QWidget* Panel::buildColumn()
     addRow(13);
     rows->addWidget(divider(column));
     addRow(1);
+    // The selected display's saturation control goes here; an empty slot takes no room.
+    saturationSlot_ = new QVBoxLayout();
+    saturationSlot_->setContentsMargins(0, 0, 0, 0);
+    rows->addLayout(saturationSlot_);
     for (int index : {2, 3, 4, 5})
         addRow(index);
     rows->addWidget(divider(column));
@@ -326,10 +334,8 @@ QWidget* Panel::buildFooter()
     resetFiller_->setAccessibleName(QString());
     row->addWidget(resetFiller_, 1);
 
-    // Saving a look needs the look editor, which this build does not have yet; the button
-    // keeps its place and look but offers nothing to click.
     save_ = new QPushButton(QStringLiteral("프리셋 저장"), footer);
-    save_->setEnabled(false);
+    connect(save_, &QPushButton::clicked, this, [this] { c_.save(); });
     row->addWidget(save_, 1);
 
     looks_ = new QPushButton(footer);
@@ -343,7 +349,29 @@ void Panel::reread()
     const bool blocked = c_.seconds > 0 || c_.pendingLook->has_value() || c_.resetTarget->has_value();
     page_->setEnabled(!blocked);
     rereadContent();
+    rereadEditor();
     rereadPrompt();
+}
+
+void Panel::rereadEditor()
+{
+    const std::optional<Look>& pending = c_.pendingLook;
+    // A new pending look (another id, or a rename after a new look) gets a new editor.
+    const bool stale = editor_
+        && (!pending || editor_->item().id != pending->id || editor_->item().name != pending->name);
+    if (stale) {
+        editor_->hide();
+        editor_->deleteLater();
+        editor_ = nullptr;
+    }
+    if (pending && !editor_) {
+        editor_ = new LookEditor(c_, *pending, this);
+        editor_->setGeometry(rect());
+        editor_->show();
+        editor_->raise();
+        // The editor is the lowest overlay: a prompt already open stays on top.
+        if (prompt_) prompt_->raise();
+    }
 }
 
 void Panel::rereadContent()
@@ -386,6 +414,38 @@ void Panel::rereadColumn()
     rgbChevron_->setShape(expanded ? GlyphShape::ChevronDown : GlyphShape::ChevronRight);
     rgb_->setAccessibleDescription(expanded ? QStringLiteral("펼침") : QStringLiteral("접힘"));
     rgbSection_->setVisible(expanded);
+    rereadSaturation();
+}
+
+void Panel::rereadSaturation()
+{
+    // A streamed object wins when both maps hold one for the display.
+    Saturation* fx = nullptr;
+    bool streamed = false;
+    if (const auto side = c_.streamedFX.find(c_.selected); side != c_.streamedFX.end()) {
+        fx = side->second.get();
+        streamed = true;
+    } else if (const auto native = c_.nativeFX.find(c_.selected); native != c_.nativeFX.end()) {
+        fx = native->second.get();
+    }
+    // Rebuilt only when the object or the display changes, so a drag survives re-reads.
+    if (saturationFX_.data() == fx && (fx != nullptr) == (saturation_ != nullptr) && saturationID_ == c_.selected)
+        return;
+    if (saturation_) {
+        saturationSlot_->removeWidget(saturation_);
+        saturation_->hide();
+        saturation_->deleteLater();
+        saturation_ = nullptr;
+    }
+    saturationFX_ = fx;
+    saturationID_ = c_.selected;
+    if (!fx) return;
+    QWidget* column = saturationSlot_->parentWidget();
+    if (streamed)
+        saturation_ = new SideControls(*fx, c_, column);
+    else
+        saturation_ = new SatView(*fx, c_.selected, c_, column);
+    saturationSlot_->addWidget(saturation_);
 }
 
 void Panel::rereadFooter()
@@ -426,6 +486,7 @@ void Panel::rereadPrompt()
 void Panel::resizeEvent(QResizeEvent* e)
 {
     ObservingView::resizeEvent(e);
+    if (editor_) editor_->setGeometry(rect());
     if (prompt_) prompt_->setGeometry(rect());
 }
 

@@ -5,13 +5,16 @@
 // re-read: the arrangement editor while arranging, a message while no screen is
 // connected, or the adjustment column with the status line and the footer. While a
 // confirm-or-revert countdown runs, a look is being edited or the reset-all prompt is open,
-// the whole page is disabled; the prompt lies over it and stays usable.
+// the whole page is disabled; the look editor or the prompt lies over it and stays usable.
 //
 // The child widgets live across re-reads (only texts, visibility and enabled states
 // change), so focus and slider drags survive; the arrangement editor is built on each
 // entry into arranging, with a new arrangement model, and dropped on leaving.
 
 #include "panel/ObservingView.h"
+#include "platform/DisplayTypes.h"
+
+#include <QPointer>
 
 #include <vector>
 
@@ -21,7 +24,9 @@ class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
 class GlyphLabel;
+class LookEditor;
 class ResetPrompt;
+class Saturation;
 class StatusLine;
 
 class Panel : public ObservingView {
@@ -39,11 +44,15 @@ public:
     QWidget* arrangeView() const { return arrange_; }
     // The reset-all prompt while `Control.resetTarget` is set, else none.
     ResetPrompt* resetPrompt() const { return prompt_; }
+    // The look editor while `Control.pendingLook` is set, else none.
+    LookEditor* lookEditor() const { return editor_; }
 
     QPushButton* quitButton() const { return quit_; }
     QPushButton* bypassButton() const { return bypass_; }
     QPushButton* rgbButton() const { return rgb_; }
     QWidget* rgbSection() const { return rgbSection_; }
+    // The saturation control of the selected display, else none.
+    QWidget* saturationControl() const { return saturation_; }
     StatusLine* statusLine() const { return status_; }
     QPushButton* resetAllButton() const { return resetAll_; }
     QPushButton* saveButton() const { return save_; }
@@ -62,7 +71,9 @@ private:
 
     void rereadContent();
     void rereadColumn();
+    void rereadSaturation();
     void rereadFooter();
+    void rereadEditor();
     void rereadPrompt();
 
     void toggleBypass();
@@ -87,6 +98,10 @@ private:
     QPushButton* rgb_ = nullptr;
     GlyphLabel* rgbChevron_ = nullptr;
     QWidget* rgbSection_ = nullptr;
+    QVBoxLayout* saturationSlot_ = nullptr;
+    QWidget* saturation_ = nullptr;
+    QPointer<Saturation> saturationFX_;
+    DisplayID saturationID_ = 0;
     StatusLine* status_ = nullptr;
 
     QWidget* resetFiller_ = nullptr;
@@ -94,5 +109,6 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* looks_ = nullptr;
 
+    LookEditor* editor_ = nullptr;
     ResetPrompt* prompt_ = nullptr;
 };

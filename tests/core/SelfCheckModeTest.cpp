@@ -1,8 +1,10 @@
 // `quorvel --test` as a user runs it: the exact result lines, nothing on standard error,
-// exit status 0; arguments that only resemble "--test" do not select the self-checks.
+// exit status 0, no scratch suite left behind; arguments that only resemble "--test" do not
+// select the self-checks.
 
 #include "ProgramEnvironment.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ namespace {
 struct Outcome {
     int exitCode = -1;
     QString out, err;
+    QStringList suites; // the self-checks' scratch suites left in the preferences folder
 };
 
 // The program runs at most `seconds`; the application mode is ended after that.
@@ -25,7 +28,11 @@ Outcome quorvel(const QStringList& args, int seconds = 60)
         p.kill();
         p.waitForFinished();
     }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const QStringList suites = QDir(config.filePath(QStringLiteral("Quorvel")))
+                                   .entryList({QStringLiteral("QV.*"), QStringLiteral("Quorvel.Preferences.*")},
+                                              QDir::Files);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
+            suites};
 }
 
 const char* const expectedLines =
@@ -33,6 +40,7 @@ const char* const expectedLines =
     "Split divider and MacBook density geometry passed\n"
     "Monitor edges, Sidecar offset and reverse layout passed\n"
     "Sidecar window translation, round trip and bounds passed\n"
+    "Preset migration, save, rename and delete passed\n"
     "Saturation and contrast matrix tests passed\n"
     "Sidecar LUT and dimming tests passed\n"
     "Preferences, position decisions and session storage passed\n"
@@ -46,6 +54,7 @@ TEST(SelfCheckMode, PassingRunPrintsEveryGroupLineInOrder)
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, QString::fromUtf8(expectedLines));
         EXPECT_EQ(r.err, QString());
+        EXPECT_EQ(r.suites, QStringList());
     }
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// The modal card in which a new look gets its name and scope, or a stored look a new name.
+// It lies over the whole panel page while `Control.pendingLook` is present: a dark backdrop
+// that swallows every click, and a card bound to the editor fields of `Control`. It holds no
+// saving logic: confirming calls `Control.finishEdit`, cancelling clears `pendingLook`.
+
+#include "looks/Look.h"
+#include "panel/ObservingView.h"
+
+class Control;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class LookEditor : public ObservingView {
+    Q_OBJECT
+public:
+    LookEditor(Control& c, Look item, QWidget* parent = nullptr);
+
+    const Look& item() const { return item_; }
+    // True for a new look (the item has no name yet), false for a rename.
+    bool fresh() const { return item_.name.isEmpty(); }
+
+    QLabel* title() const { return title_; }
+    // The scope segments "개별" and "다중"; none for a rename.
+    QPushButton* singleSegment() const { return single_; }
+    QPushButton* multiSegment() const { return multi_; }
+    QLabel* summary() const { return summary_; }
+    QLabel* hint() const { return hint_; }
+    QLineEdit* nameField() const { return field_; }
+    QLabel* errorLine() const { return error_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* confirmButton() const { return confirm_; }
+
+    // "취소" and Esc: closes the editor without storing anything.
+    void cancel();
+    // The picker: 0 the selected monitor, 1 every captured monitor.
+    void choose(int scope);
+
+protected:
+    void reread() override;
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    QWidget* buildScope(QWidget* card);
+    QString summaryText() const;
+
+    Control& c_;
+    const Look item_;
+    QLabel* title_ = nullptr;
+    QButtonGroup* scope_ = nullptr;
+    QPushButton* single_ = nullptr;
+    QPushButton* multi_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    QLabel* error_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* confirm_ = nullptr;
+};
