@@ -5,6 +5,7 @@
 #include "panel/DefaultSlider.h"
 #include "panel/ResetIcon.h"
 #include "saturation/Saturation.h"
+#include "saturation/SaturationCaption.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,11 +14,10 @@
 
 namespace {
 
-constexpr int labelWidth = 58;
 constexpr int valueWidth = 40;
 constexpr qreal captionPoints = 10;
 
-const QString caption = QStringLiteral("채도");
+const QString& caption = saturationCaption();
 
 } // namespace
 
@@ -32,14 +32,7 @@ SatView::SatView(Saturation& sat, DisplayID id, Control& c, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    auto* label = new QLabel(caption, this);
-    QFont labelFont = label->font();
-    labelFont.setPointSizeF(12);
-    labelFont.setWeight(QFont::Medium);
-    label->setFont(labelFont);
-    label->setFixedWidth(labelWidth);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(label, 0, Qt::AlignVCenter);
+    row->addWidget(saturationLabel(this), 0, Qt::AlignVCenter);
 
     slider_ = new DefaultSlider({[this]() { return shown(); }, [this](double v) { write(v); }}, Limit{0, 2}, 1,
                                 0.01, caption, this);
