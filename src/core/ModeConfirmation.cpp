@@ -3,6 +3,7 @@
 #include "core/Control.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
+#include "panel/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -61,13 +62,6 @@ QPixmap displaySymbol(int size, qreal ratio)
     painter.drawLine(QPointF(s * 0.5, s * 0.72), QPointF(s * 0.5, s * 0.84));
     painter.drawLine(QPointF(s * 0.32, s * 0.86), QPointF(s * 0.68, s * 0.86));
     return pixmap;
-}
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 QString buttonStyle(const QColor& fill, const QColor& text)

@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "panel/Brand.h"
+#include "panel/PixelFont.h"
 
 #include <QButtonGroup>
 #include <QGraphicsDropShadowEffect>
@@ -37,13 +38,6 @@ void paintSecondary(QWidget* w)
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, secondaryColour());
     w->setPalette(pal);
-}
-
-QFont sized(QFont font, qreal points, QFont::Weight weight = QFont::Normal)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
 }
 
 // The caption text style: a little smaller than the body text.
@@ -265,7 +259,7 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent) : ObservingView(p
     confirm_ = new QPushButton(fresh() ? QStringLiteral("저장") : QStringLiteral("변경"), card);
     confirm_->setObjectName(QStringLiteral("LookEditorConfirm"));
     confirm_->setFixedSize(74, 32);
-    confirm_->setFont(sized(confirm_->font(), confirm_->font().pointSizeF(), QFont::DemiBold));
+    confirm_->setFont(sized(confirm_->font(), pixelSizeOf(confirm_->font()), QFont::DemiBold));
     confirm_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; }"
                                            " QPushButton:pressed { background: %2; }")
                                 .arg(brand().name(), brand().darker(125).name()));

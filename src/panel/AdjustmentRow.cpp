@@ -5,6 +5,7 @@
 #include "panel/Brand.h"
 #include "panel/DefaultSlider.h"
 #include "panel/ResetIcon.h"
+#include "panel/PixelFont.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -22,8 +23,7 @@ constexpr int valueWidth = 40;
 
 QFont scaled(QFont font, qreal scale)
 {
-    font.setPointSizeF(font.pointSizeF() * scale);
-    return font;
+    return scaledFont(font, scale);
 }
 
 // The caption column: 58 wide, or wider when the font would otherwise cut a caption even at
@@ -71,7 +71,7 @@ AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
 
     label_ = new QLabel(this);
     QFont captionFont = label_->font();
-    captionFont.setPointSizeF(12);
+    captionFont.setPixelSize(12);
     captionFont.setWeight(QFont::Medium);
     label_->setFont(captionFont);
     const int captionWidth = labelWidth(captionFont);

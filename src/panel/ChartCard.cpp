@@ -4,6 +4,7 @@
 #include "panel/Brand.h"
 #include "panel/QuickCard.h"
 #include "platform/Platform.h"
+#include "panel/PixelFont.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -29,13 +30,6 @@ const std::array<QString, 5> tips = {
 };
 
 constexpr int listWidth = 188;
-
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 // The button that carries the card: it draws nothing itself, the card label fills it, and
 // its whole rectangle takes clicks.

@@ -1,6 +1,7 @@
 #include "FooterAction.h"
 
 #include "panel/Brand.h"
+#include "panel/PixelFont.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -14,7 +15,7 @@ QColor FooterAction::fill() const { return primary_ ? brand() : QColor::fromRgbF
 QFont FooterAction::labelFont(const QWidget* widget)
 {
     QFont font = widget ? widget->font() : QFont();
-    font.setPointSizeF(13);
+    font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -58,7 +59,7 @@ void FooterAction::drawControl(ControlElement element, const QStyleOption* optio
     const QRectF box = QRectF(button->rect).adjusted(8, 0, -8, 0);
     const qreal natural = QFontMetricsF(font).horizontalAdvance(button->text);
     if (natural > box.width() && natural > 0)
-        font.setPointSizeF(font.pointSizeF() * std::max(0.85, box.width() / natural));
+        font = scaledFont(font, std::max(0.85, box.width() / natural));
     painter->setFont(font);
     painter->setPen(Qt::white);
     const QString shown = QFontMetricsF(font).elidedText(button->text, Qt::ElideRight, box.width());

@@ -48,16 +48,16 @@ void IdentifyBadge::paintEvent(QPaintEvent*)
     p.fillPath(plate, QColor::fromRgbF(0, 0, 0, 0.86f));
 
     QFont numberFont = font();
-    numberFont.setPointSizeF(numberSize);
+    numberFont.setPixelSize(qRound(numberSize));
     numberFont.setBold(true);
     QFont nameFont = font();
-    nameFont.setPointSizeF(nameSize);
+    nameFont.setPixelSize(qRound(nameSize));
     nameFont.setBold(true);
 
     // A long name shrinks down to 60 % before it is cut, always on one line.
     const double room = width() - 2 * padding;
     const double natural = QFontMetricsF(nameFont).horizontalAdvance(name_);
-    if (natural > room) nameFont.setPointSizeF(nameSize * std::max(smallestName, room / natural));
+    if (natural > room) nameFont.setPixelSize(std::max(1, int(nameSize * std::max(smallestName, room / natural))));
     const QFontMetricsF nameMetrics(nameFont);
     const QString shown = nameMetrics.elidedText(name_, Qt::ElideRight, room);
 

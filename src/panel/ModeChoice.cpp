@@ -3,6 +3,7 @@
 #include "panel/Brand.h"
 #include "panel/CheckMark.h"
 #include "panel/Glyph.h"
+#include "panel/PixelFont.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -54,7 +55,7 @@ ModeChoice::ModeChoice(const QString& text, bool active, QWidget* parent) : QAbs
 {
     setText(text);
     QFont f = font();
-    f.setPointSizeF(12);
+    f.setPixelSize(12);
     f.setWeight(QFont::Medium);
     setFont(f);
     setFixedHeight(plateHeight);
@@ -94,11 +95,11 @@ void ModeChoice::paintEvent(QPaintEvent*)
     // Too long a text first shrinks to 82 % of its size, then is cut with an ellipsis.
     const int room = width() - padding * 2 - gap - symbol;
     QFont f = font();
-    const qreal full = f.pointSizeF();
+    const QFont full = f;
     // Hinted widths do not scale exactly with the size, so step down until the text fits.
     for (qreal scale = 1; QFontMetrics(f).horizontalAdvance(text()) > room && scale > smallest;) {
         scale = qMax(smallest, scale - 0.02);
-        f.setPointSizeF(full * scale);
+        f = scaledFont(full, scale);
     }
     painter.setFont(f);
     painter.setPen(ink);

@@ -7,6 +7,7 @@
 #include "panel/ModePopover.h"
 #include "panel/ModeSwitch.h"
 #include "placement/ScaleOption.h"
+#include "panel/PixelFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,13 +21,6 @@ const QString sizeName = QStringLiteral("해상도");
 const QString rateName = QStringLiteral("주사율");
 constexpr int groupWidth = 155; // two groups and the gap fill the 318 of the column
 constexpr int narrowWidth = 74;
-
-QFont sized(QFont font, qreal points, QFont::Weight weight = QFont::Normal)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 ModeList::Kind kindOf(ModeRow::Popover which)
 {

@@ -3,6 +3,7 @@
 #include "core/Control.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
+#include "panel/PixelFont.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -25,13 +26,6 @@ constexpr double gap = 7;        // between tiles
 constexpr double rowWidth = 276; // what a row of pictures fills when the height allows
 constexpr double singleNameWidth = 286;
 constexpr double nameSpacing = 4;
-
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 QColor grey(double level) { return QColor::fromRgbF(float(level), float(level), float(level)); }

@@ -18,6 +18,7 @@
 #include "saturation/SatView.h"
 #include "saturation/Saturation.h"
 #include "saturation/SideControls.h"
+#include "panel/PixelFont.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -32,13 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 QColor secondaryText()
 {

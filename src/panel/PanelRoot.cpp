@@ -3,6 +3,7 @@
 #include "core/Control.h"
 #include "panel/PreferencesView.h"
 #include "panel/Panel.h"
+#include "panel/PixelFont.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,13 +17,6 @@
 
 namespace {
 const QColor pageColour = QColor::fromRgbF(0.12f, 0.12f, 0.12f);
-
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 } // namespace
 
 PanelRoot::PanelRoot(Control& c, QWidget* parent) : ObservingView(parent), c_(c)

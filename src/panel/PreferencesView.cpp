@@ -4,6 +4,7 @@
 #include "core/Delegate.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
+#include "panel/PixelFont.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,13 +21,6 @@ namespace {
 const QColor secondary = QColor::fromRgbF(1, 1, 1, 0.6f);
 const QColor green = QColor::fromRgbF(0.2f, 0.78f, 0.35f);
 const QColor orange = QColor::fromRgbF(1.0f, 0.62f, 0.04f);
-
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 QLabel* text(const QString& s, qreal points, QFont::Weight weight, const QColor& colour, QWidget* parent)
 {

@@ -1,6 +1,7 @@
 #include "QuickCard.h"
 
 #include "panel/Brand.h"
+#include "panel/PixelFont.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,13 +10,6 @@ namespace {
 
 const QColor secondary = QColor::fromRgbF(1, 1, 1, 0.6f);
 
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
-
 // One line of text in `box`: shrunk down to `minimum` of its size when it is too wide,
 // then cut with an ellipsis; never a second line.
 void drawFitted(QPainter& p, const QRectF& box, QFont font, qreal minimum, const QString& text)
@@ -23,7 +17,7 @@ void drawFitted(QPainter& p, const QRectF& box, QFont font, qreal minimum, const
     const qreal width = QFontMetricsF(font).horizontalAdvance(text);
     if (width > box.width() && width > 0) {
         const qreal scale = std::max(minimum, box.width() / width);
-        font.setPointSizeF(font.pointSizeF() * scale);
+        font = scaledFont(font, scale);
     }
     p.setFont(font);
     const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());

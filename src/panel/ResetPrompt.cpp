@@ -61,7 +61,7 @@ ResetPrompt::ResetPrompt(Control& c, Monitor target, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("이미지 조정을 초기화할까요?"), card);
     title->setObjectName(QStringLiteral("ResetTitle"));
     QFont headline = title->font();
-    headline.setPointSizeF(13);
+    headline.setPixelSize(13);
     headline.setWeight(QFont::DemiBold);
     title->setFont(headline);
     column->addWidget(title);

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace {
-constexpr qreal captionPoints = 10;
+constexpr qreal captionPixels = 10;
 constexpr qreal smallestScale = 0.85;
 } // namespace
 
@@ -14,7 +14,7 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(324, lineHeight + bottomInset);
     QFont caption = font();
-    caption.setPointSizeF(captionPoints);
+    caption.setPixelSize(qRound(captionPixels));
     setFont(caption);
 }
 
@@ -32,7 +32,7 @@ QFont StatusLine::fittedFont() const
     const qreal natural = QFontMetricsF(f).horizontalAdvance(text_);
     if (natural > width()) {
         const qreal scale = std::max(smallestScale, width() / natural);
-        f.setPointSizeF(captionPoints * scale);
+        f.setPixelSize(std::max(1, int(captionPixels * scale)));
     }
     return f;
 }

@@ -6,6 +6,7 @@
 #include "placement/Layout.h"
 #include "platform/Platform.h"
 #include "split/Zones.h"
+#include "panel/PixelFont.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -21,13 +22,6 @@ namespace {
 
 const QString inactiveText = QStringLiteral("비활성화 중");
 const QString savedText = QStringLiteral("배치를 저장했습니다.");
-
-QFont sized(QFont font, qreal points, QFont::Weight weight)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 QColor secondary() { return QColor::fromRgbF(1, 1, 1, 0.6f); }
 QColor grey(double alpha) { return QColor::fromRgbF(0.557f, 0.557f, 0.576f, float(alpha)); }
@@ -175,7 +169,7 @@ private:
         // The label keeps to one line, shrinking to 65 % before it is cut.
         const double room = std::max(0.0, tile.width() - 8);
         const double natural = QFontMetricsF(label).horizontalAdvance(inactiveText);
-        if (natural > room && natural > 0) label.setPointSizeF(10 * std::max(0.65, room / natural));
+        if (natural > room && natural > 0) label.setPixelSize(std::max(1, int(10 * std::max(0.65, room / natural))));
         const QFontMetricsF zm(zero), lm(label);
         const QString text = lm.elidedText(inactiveText, Qt::ElideRight, room);
         const double w = std::max(zm.horizontalAdvance(QStringLiteral("0")), lm.horizontalAdvance(text)) + 8;

@@ -4,6 +4,7 @@
 #include "core/DisplayModeText.h"
 #include "panel/CheckMark.h"
 #include "panel/Glyph.h"
+#include "panel/PixelFont.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -16,19 +17,12 @@
 
 namespace {
 
-constexpr qreal captionPoints = 10;
-
-QFont sized(QFont font, qreal points, QFont::Weight weight = QFont::Normal)
-{
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
+constexpr qreal captionPixels = 10;
 
 QLabel* caption(const QString& text, bool secondary, bool wraps, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(sized(label->font(), captionPoints));
+    label->setFont(sized(label->font(), captionPixels));
     label->setWordWrap(wraps);
     label->setTextFormat(Qt::PlainText); // names and notes are shown verbatim
     if (secondary) {

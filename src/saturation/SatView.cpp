@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int valueWidth = 40;
-constexpr qreal captionPoints = 10;
+constexpr qreal captionPixels = 10;
 
 const QString& caption = saturationCaption();
 
@@ -51,7 +51,7 @@ SatView::SatView(Saturation& sat, DisplayID id, Control& c, QWidget* parent)
 
     info_ = new QLabel(this);
     QFont captionFont = info_->font();
-    captionFont.setPointSizeF(captionPoints);
+    captionFont.setPixelSize(qRound(captionPixels));
     info_->setFont(captionFont);
     info_->setWordWrap(true);
     stack->addWidget(info_);

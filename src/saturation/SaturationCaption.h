@@ -15,7 +15,7 @@ inline QLabel* saturationLabel(QWidget* parent)
 {
     auto* label = new QLabel(saturationCaption(), parent);
     QFont font = label->font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     label->setFont(font);
     label->setFixedWidth(58);

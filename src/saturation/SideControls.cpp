@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int valueWidth = 40;
-constexpr qreal captionPoints = 10;
+constexpr qreal captionPixels = 10;
 
 const QString& caption = saturationCaption();
 
@@ -22,7 +22,7 @@ QLabel* captionLine(QWidget* parent)
 {
     auto* line = new QLabel(parent);
     QFont font = line->font();
-    font.setPointSizeF(captionPoints);
+    font.setPixelSize(qRound(captionPixels));
     line->setFont(font);
     line->setWordWrap(true);
     return line;
