@@ -2,6 +2,8 @@
 // be built and shown without a display) with the preferences in a scratch folder, so no
 // test ever touches the user's files.
 
+#include "panel/Theme.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
+    applyTheme(); // the program's own defaults, so grabs and text widths match it
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "AttachedPanel.h"
 
+#include "panel/RoundedShape.h"
+
 #include <QEvent>
 
 AttachedPanel::AttachedPanel(QWidget* parent)
@@ -11,6 +13,7 @@ AttachedPanel::AttachedPanel(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     resize(356, 710);
+    RoundedShape::attach(this, 16);
 }
 
 bool AttachedPanel::event(QEvent* e)

@@ -6,6 +6,7 @@
 #include "core/SingleInstance.h"
 #include "core/TerminationSignals.h"
 #include "platform/PlatformHost.h"
+#include "panel/Theme.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    applyTheme();
 
     // A second start presents the panel of the running instance and ends.
     SingleInstance instance;

@@ -5,6 +5,7 @@
 #include "panel/QuickCard.h"
 #include "platform/Platform.h"
 #include "panel/PixelFont.h"
+#include "panel/RoundedShape.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -123,6 +124,7 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setFixedWidth(listWidth);
+        RoundedShape::attach(this, 10);
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "IdentifyBadge.h"
 
 #include "panel/Brand.h"
+#include "panel/RoundedShape.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -27,6 +28,7 @@ IdentifyBadge::IdentifyBadge(int number, QString name)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(badgeWidth, badgeHeight);
+    RoundedShape::attach(this, 20);
     setAccessibleName(QString::number(number_) + QLatin1Char(' ') + name_);
 }
 

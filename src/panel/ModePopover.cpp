@@ -1,4 +1,6 @@
 #include "ModePopover.h"
+#include "panel/Theme.h"
+#include "panel/RoundedShape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,15 +17,11 @@ ModePopover::ModePopover(QWidget* anchor) : QFrame(anchor, Qt::Popup | Qt::Frame
 {
     setAttribute(Qt::WA_TranslucentBackground);
     // A window does not take its parent's palette: the dark scheme is set here.
-    QPalette dark = palette();
+    QPalette dark = darkPalette(palette());
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
         dark.setColor(role, background);
-    dark.setColor(QPalette::Button, QColor::fromRgbF(0.26f, 0.26f, 0.26f));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
     setPalette(dark);
+    RoundedShape::attach(this, 10);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

@@ -19,6 +19,7 @@
 #include "saturation/Saturation.h"
 #include "saturation/SideControls.h"
 #include "panel/PixelFont.h"
+#include "panel/Theme.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -48,27 +49,6 @@ QFrame* divider(QWidget* parent)
     palette.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.12f));
     line->setPalette(palette);
     return line;
-}
-
-// Dark scheme with white as the tint of the standard controls.
-QPalette darkPalette(QPalette palette)
-{
-    const QColor page = QColor::fromRgbF(0.12f, 0.12f, 0.12f);
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
-        palette.setColor(role, page);
-    palette.setColor(QPalette::Button, QColor::fromRgbF(0.26f, 0.26f, 0.26f));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::BrightText})
-        palette.setColor(role, Qt::white);
-    palette.setColor(QPalette::Highlight, Qt::white);
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    palette.setColor(QPalette::PlaceholderText, secondaryText());
-    palette.setColor(QPalette::ToolTipBase, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
-    palette.setColor(QPalette::ToolTipText, Qt::white);
-    const QColor disabled = QColor::fromRgbF(1, 1, 1, 0.3f);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabled);
-    return palette;
 }
 
 // The product icon: the bundled "Ondalis" image, else the status-item mark filled with
