@@ -149,7 +149,7 @@ QWidget* Panel::buildHeader()
     quit_ = plainButton(header);
     quit_->setFixedSize(24, 24);
     quit_->setAccessibleName(QStringLiteral("Ondalis 완전 종료"));
-    quit_->setToolTip(QStringLiteral("Ondalis 완전 종료 (⌘Q)"));
+    quit_->setToolTip(QStringLiteral("Ondalis 완전 종료 (Ctrl+Q)"));
     auto* power = new GlyphLabel(GlyphShape::Power, 13, 1.6, quit_);
     power->setSecondary(true);
     power->setPalette(darkPalette(power->palette()));

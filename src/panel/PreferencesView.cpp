@@ -1,7 +1,6 @@
 #include "PreferencesView.h"
 
 #include "core/Control.h"
-#include "core/Delegate.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
 #include "panel/PixelFont.h"
@@ -130,7 +129,7 @@ PreferencesView::PreferencesView(Control& c, QWidget* parent) : ObservingView(pa
     page->setSpacing(14);
 
     // General.
-    QWidget* loginRow = setting(QStringLiteral("맥에 로그인하면 Ondalis 자동 실행"), QString(), loginSwitch_);
+    QWidget* loginRow = setting(QStringLiteral("컴퓨터에 로그인하면 Ondalis 자동 실행"), QString(), loginSwitch_);
     connect(loginSwitch_, &QAbstractButton::clicked, this, [this](bool on) { update(on); });
 
     failureBox_ = new QWidget(this);
@@ -173,12 +172,11 @@ PreferencesView::PreferencesView(Control& c, QWidget* parent) : ObservingView(pa
                             {permission(QStringLiteral("화면 기록")), rule(),
                              row(QStringLiteral("권한 상태 새로고침"), QString(), recheck)}));
 
-    // About.
-    QPushButton* check = smallButton(QStringLiteral("새 버전 확인"), this);
-    connect(check, &QPushButton::clicked, this, &PreferencesView::checkForUpdate);
+    // About. The program does not update itself: new versions come with the distribution's
+    // packages, so there is nothing to check here.
     page->addWidget(section(QStringLiteral("Ondalis 정보"),
                             {row(QStringLiteral("버전 ") + version(),
-                                 QStringLiteral("앱스토어 없이 새 버전을 확인하고 설치할 수 있어요."), check)}));
+                                 QStringLiteral("새 버전은 배포판의 패키지 관리자로 설치해요."), nullptr)}));
     page->addStretch(1);
 
     connect(&platform().events(), &Events::didBecomeActive, this, &PreferencesView::refresh);
@@ -208,12 +206,6 @@ void PreferencesView::update(bool on)
     refresh();
 }
 
-void PreferencesView::checkForUpdate()
-{
-    // Only the application's shell can ask the update service; without one, nothing.
-    if (Delegate* delegate = Delegate::shared()) delegate->checkForDistributionUpdate();
-}
-
 void PreferencesView::reread() { sync(); }
 
 void PreferencesView::showEvent(QShowEvent* e)
@@ -239,6 +231,13 @@ void PreferencesView::sync()
     }
     failureText_->setText(failure_);
     failureBox_->setVisible(!failure_.isEmpty());
+    // Only the colour effects record the screen; where the platform has none, no permission
+    // applies and the row says so instead of showing one as granted.
+    if (!platform().colorEffects()) {
+        static_cast<Dot*>(captureDot_)->setColour(secondary);
+        captureText_->setText(QStringLiteral("사용하지 않음"));
+        return;
+    }
     static_cast<Dot*>(captureDot_)->setColour(capture_ ? green : orange);
     captureText_->setText(capture_ ? QStringLiteral("허용됨") : QStringLiteral("허용 필요"));
 }
@@ -279,8 +278,10 @@ QWidget* PreferencesView::row(const QString& title, const QString& detail, QWidg
     if (!detail.isEmpty()) texts->addWidget(text(detail, 11, QFont::Normal, secondary, line));
     across->addLayout(texts, 1);
 
-    accessory->setParent(line);
-    across->addWidget(accessory, 0, Qt::AlignVCenter);
+    if (accessory) {
+        accessory->setParent(line);
+        across->addWidget(accessory, 0, Qt::AlignVCenter);
+    }
     return line;
 }
 

@@ -48,7 +48,6 @@ private:
     QWidget* setting(const QString& title, const QString& detail, QAbstractButton*& toggle);
     QWidget* permission(const QString& title);
     QWidget* rule();
-    void checkForUpdate();
     void sync();
 
     Control& c_;

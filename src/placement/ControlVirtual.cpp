@@ -75,7 +75,7 @@ void Control::forceScale()
     }
     const DisplayID vid = QVCreate(quint32(w), quint32(h), id);
     if (vid == 0) {
-        status = QStringLiteral("macOS가 가상 HiDPI 화면을 만들지 못했습니다.");
+        status = QStringLiteral("시스템이 가상 HiDPI 화면을 만들지 못했습니다.");
         return;
     }
     virtual_ = VirtualPair{id, vid, now, name, false, std::move(placement)};

@@ -122,7 +122,7 @@ void Layout::savePosition(Control& c)
         if (now == committed) return;
         layout->original = now;
         layout->frames = now;
-        layout->info = QStringLiteral("macOS가 조정한 실제 화면 위치를 표시합니다.");
+        layout->info = QStringLiteral("시스템이 조정한 실제 화면 위치를 표시합니다.");
     });
 }
 

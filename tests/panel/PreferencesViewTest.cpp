@@ -97,7 +97,7 @@ TEST_F(PreferencesViewTest, LoginSwitchShowsWhatTheAutostartFolderHolds)
 {
     Control c(store);
     PreferencesView view(c);
-    auto* toggle = find<QAbstractButton>(view, QStringLiteral("맥에 로그인하면 Ondalis 자동 실행"));
+    auto* toggle = find<QAbstractButton>(view, QStringLiteral("컴퓨터에 로그인하면 Ondalis 자동 실행"));
     ASSERT_TRUE(toggle);
     const QString failure = QStringLiteral("자동 실행 설정을 바꾸지 못했어요.");
     EXPECT_FALSE(toggle->isChecked());
@@ -132,7 +132,7 @@ TEST_F(PreferencesViewTest, LoginSwitchShowsWhatTheAutostartFolderHolds)
 
     // A page built anew reads the entry afresh.
     PreferencesView again(c);
-    EXPECT_TRUE(find<QAbstractButton>(again, QStringLiteral("맥에 로그인하면 Ondalis 자동 실행"))->isChecked());
+    EXPECT_TRUE(find<QAbstractButton>(again, QStringLiteral("컴퓨터에 로그인하면 Ondalis 자동 실행"))->isChecked());
 }
 
 TEST_F(PreferencesViewTest, RecheckReadsTheCapturePermissionAndTrust)
@@ -151,6 +151,40 @@ TEST_F(PreferencesViewTest, RecheckReadsTheCapturePermissionAndTrust)
     EXPECT_TRUE(shows(view, QStringLiteral("허용됨")));
     EXPECT_FALSE(shows(view, QStringLiteral("허용 필요")));
     EXPECT_TRUE(c.trusted.get());
+}
+
+// Without colour effects nothing records the screen, so no permission is shown as granted
+// or missing, whatever the capture check answers.
+TEST_F(PreferencesViewTest, NothingRecordsTheScreenWithoutColourEffects)
+{
+    Platform bare{sim.services()};
+    setPlatform(&bare);
+    for (bool access : {true, false}) {
+        sim.captureAccess = access;
+        Control c(store);
+        PreferencesView view(c);
+        EXPECT_TRUE(shows(view, QStringLiteral("사용하지 않음")));
+        EXPECT_FALSE(shows(view, QStringLiteral("허용됨")));
+        EXPECT_FALSE(shows(view, QStringLiteral("허용 필요")));
+    }
+    setPlatform(&platform);
+}
+
+// The page names no other system or its store, and offers no update check the program
+// cannot do: versions come from the distribution.
+TEST_F(PreferencesViewTest, TextsFitLinux)
+{
+    Control c(store);
+    PreferencesView view(c);
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text() + button->accessibleName();
+        for (const QString& foreign : {QStringLiteral("맥"), QStringLiteral("macOS"), QStringLiteral("앱스토어"),
+                                       QStringLiteral("⌘"), QStringLiteral("새 버전 확인")})
+            EXPECT_FALSE(text.contains(foreign)) << qPrintable(text);
+    }
+    EXPECT_TRUE(shows(view, QStringLiteral("새 버전은 배포판의 패키지 관리자로 설치해요.")));
 }
 
 TEST_F(PreferencesViewTest, OptionsButtonOpensThePage)

@@ -318,7 +318,7 @@ TEST_F(UnconfirmedSaveTest, ShowsWhereTheSystemPutTheDisplays)
     clock.advance(0.5);
     EXPECT_EQ(*layout.info, saved);
     clock.advance(0.06);
-    EXPECT_EQ(*layout.info, QStringLiteral("macOS가 조정한 실제 화면 위치를 표시합니다."));
+    EXPECT_EQ(*layout.info, QStringLiteral("시스템이 조정한 실제 화면 위치를 표시합니다."));
     EXPECT_EQ(layout.frames->at(2), Rect(-1920, 20, 1920, 1080));
 }
 
@@ -331,7 +331,7 @@ TEST_F(UnconfirmedSaveTest, OnlyTheNewestSaveReReads)
     clock.advance(0.3); // the first save's re-read is due and stale
     EXPECT_EQ(*layout.info, saved);
     clock.advance(0.3);
-    EXPECT_EQ(*layout.info, QStringLiteral("macOS가 조정한 실제 화면 위치를 표시합니다."));
+    EXPECT_EQ(*layout.info, QStringLiteral("시스템이 조정한 실제 화면 위치를 표시합니다."));
 }
 
 TEST_F(UnconfirmedSaveTest, ADragUnderWaySuppressesTheReRead)

@@ -196,7 +196,7 @@ TEST_F(VirtualTest, StartRefusals)
         {"too small", [](SimDesktop& s) { s.find(1)->mode = s.find(1)->modes[0] = modeOf(1, 638, 400); },
          QStringLiteral("해상도가 너무 작습니다."), false},
         {"no virtual displays", [](SimDesktop& s) { s.faults.virtualUnavailable = true; },
-         QStringLiteral("macOS가 가상 HiDPI 화면을 만들지 못했습니다."), true},
+         QStringLiteral("시스템이 가상 HiDPI 화면을 만들지 못했습니다."), true},
     };
     for (const auto& c : cases) {
         control_.reset();
