@@ -303,6 +303,12 @@ ArrangeView::CanvasGeometry ArrangeView::canvasGeometry(const Arrangement& frame
     for (const auto& [id, rect] : frames) g.bounds = g.bounds.united(rect);
     if (g.bounds.isNull()) return g;
     g.scale = std::min((canvas.width - 28) / g.bounds.width(), (canvas.height - 34) / g.bounds.height());
+    // A canvas no larger than its margins leaves no scale to draw or drag by: no tiles then,
+    // rather than tiles at negative sizes or infinite positions.
+    if (!(g.scale > 0) || !std::isfinite(g.scale)) {
+        g.scale = 0;
+        return g;
+    }
     for (const auto& [id, f] : frames) {
         const double w = std::max(8.0, f.width() * g.scale - 4);
         const double h = std::max(8.0, f.height() * g.scale - 4);
@@ -416,6 +422,7 @@ void ArrangeView::dragEnded(DisplayID id, Size translation, double scale)
     model_->drag = Size{};
     canvas_->layoutTiles();
     if (std::hypot(translation.width, translation.height) <= 2) return;
+    if (!(scale > 0) || !std::isfinite(scale)) return; // no scale to turn the drag into points
     model_->move(id, Size{translation.width / scale, translation.height / scale});
     model_->savePosition(c_);
 }

@@ -92,6 +92,7 @@ TEST_F(AdjustmentRowTest, ValueTextTruncatesTowardZeroAndSignsByTheValue)
     const Case cases[] = {
         {0, 100, "100%"}, {0, 85, "85%"}, {4, 99.9, "99%"}, {1, 12, "+12"}, {1, 0, "0"},
         {1, -7, "-7"},    {2, 0.6, "+0"}, {2, -0.6, "0"},   {6, -99.7, "-99"},
+        {0, std::nan(""), "0"}, {1, HUGE_VAL, "0"}, {4, -HUGE_VAL, "0"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(AdjustmentRow::valueText(k.index, k.v), QString::fromUtf8(k.text)) << k.index << " " << k.v;
@@ -130,6 +131,18 @@ TEST_F(AdjustmentRowTest, ValueOffStandardIsAccentedAndResetsWithOneKeylessEntry
     sim.mouseButtons = 0;
     EXPECT_EQ(c.p->at(1), 0);
     EXPECT_EQ(c.history->size(), entries + 2);
+}
+
+TEST_F(AdjustmentRowTest, NonFiniteValueShowsZeroOffStandard)
+{
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        AdjustmentRow row(c, 0);
+        put(0, bad);
+        ASSERT_FALSE(std::isfinite(c.p.get()[0]));
+        EXPECT_EQ(row.valueButton()->text(), QStringLiteral("0"));
+        EXPECT_FALSE(row.atStandard());
+        EXPECT_EQ(textColour(row.valueButton()), brand());
+    }
 }
 
 TEST_F(AdjustmentRowTest, ResetAtStandardStillRecordsAndEndsBypass)

@@ -40,6 +40,21 @@ TEST(ArrangeCanvasGeometry, ScalesAndCentresTheArrangement)
     const ArrangeView::CanvasGeometry none = ArrangeView::canvasGeometry({}, Size{300, 210});
     EXPECT_EQ(none.scale, 1);
     EXPECT_TRUE(none.tiles.empty());
+
+    // No room inside the margins: no scale and no tiles.
+    const struct {
+        Arrangement frames;
+        Size canvas;
+    } degenerate[] = {
+        {pair, Size{20, 20}},
+        {pair, Size{28, 210}},
+        {pair, Size{300, 30}},
+    };
+    for (const auto& k : degenerate) {
+        const ArrangeView::CanvasGeometry g = ArrangeView::canvasGeometry(k.frames, k.canvas);
+        EXPECT_EQ(g.scale, 0) << k.canvas.width;
+        EXPECT_TRUE(g.tiles.empty()) << k.canvas.width;
+    }
 }
 
 // A view whose split hides a given display.
@@ -124,6 +139,18 @@ TEST_F(ArrangeViewTest, ShortDragOnlyFocusesAndSelects)
     EXPECT_EQ(view.model().drag.get(), Size{});
     EXPECT_EQ(view.model().frames.get(), before);
     EXPECT_EQ(sim.transactions.size(), transactions) << "nothing was committed";
+}
+
+TEST_F(ArrangeViewTest, DragWithoutAScaleMovesNothing)
+{
+    ArrangeView view(c);
+    show(view);
+    const Arrangement before = view.model().frames;
+    const std::size_t transactions = sim.transactions.size();
+    for (double scale : {0.0, -0.5, std::nan("")}) view.dragEnded(2, Size{0, 40}, scale);
+    settle();
+    EXPECT_EQ(view.model().frames.get(), before);
+    EXPECT_EQ(sim.transactions.size(), transactions);
 }
 
 TEST_F(ArrangeViewTest, LongDragMovesByTranslationOverScaleAndSaves)
