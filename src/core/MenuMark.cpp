@@ -2,20 +2,22 @@
 
 #include <QPixmap>
 
-// The resources live in the static library; nothing would pull them into the program
-// unless they are registered explicitly.
 static void registerResources() { Q_INIT_RESOURCE(resources); }
 
-QIcon menuMark()
+void registerBundledImages()
 {
     static const bool registered = (registerResources(), true);
     Q_UNUSED(registered);
-    QPixmap image(QStringLiteral(":/MenuMark.png"));
+}
+
+QIcon menuMark()
+{
+    registerBundledImages();
     QIcon icon;
-    if (!image.isNull())
-        icon.addPixmap(image);
-    else
-        icon = QIcon::fromTheme(QStringLiteral("video-display"));
-    icon.setIsMask(true);
+    for (const char* name : {":/MenuMark.png", ":/MenuMark@2x.png"}) {
+        const QPixmap image(QString::fromLatin1(name));
+        if (!image.isNull()) icon.addPixmap(image);
+    }
+    if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("video-display"));
     return icon;
 }

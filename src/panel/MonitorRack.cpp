@@ -1,9 +1,10 @@
 #include "MonitorRack.h"
 
 #include "core/Control.h"
+#include "core/MenuMark.h"
 #include "panel/Brand.h"
-#include "platform/Platform.h"
 #include "panel/PixelFont.h"
+#include "platform/Platform.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -255,6 +256,7 @@ double MonitorRack::Tile::ratio() const
 const std::optional<QImage>& MonitorRack::art()
 {
     static const std::optional<QImage> image = []() -> std::optional<QImage> {
+        registerBundledImages();
         QImage loaded(QStringLiteral(":/Sunset.png"));
         if (loaded.isNull()) return std::nullopt;
         return loaded;

@@ -56,7 +56,8 @@ QFrame* divider(QWidget* parent)
 QPixmap productIcon(int points, qreal scale)
 {
     const QSize pixels(qRound(points * scale), qRound(points * scale));
-    QImageReader reader(QStringLiteral(":/Ondalis.icns"));
+    registerBundledImages();
+    QImageReader reader(QStringLiteral(":/Ondalis.png"));
     QImage image = reader.read();
     if (!image.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(

@@ -1,13 +1,16 @@
 // The windows' looks that do not depend on a page: default-style controls are drawn dark,
-// text sizes are pixels, and rounded windows are masked to their shape where nothing
-// composites them.
+// text sizes are pixels, rounded windows are masked to their shape where nothing
+// composites them, and the bundled images are there and readable.
 
+#include "core/MenuMark.h"
+#include "panel/MonitorRack.h"
 #include "panel/PixelFont.h"
 #include "panel/RoundedShape.h"
 #include "panel/Theme.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -77,6 +80,33 @@ TEST(RoundedShape, FollowsTheWindowsSize)
     EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 100, 50));
     window.resize(200, 90);
     EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 200, 90));
+}
+
+// The tray mark stands out from a light tray as well as from a dark one.
+TEST(BundledImages, TrayMarkReadsOnLightAndDarkTrays)
+{
+    const QIcon mark = menuMark();
+    EXPECT_TRUE(mark.availableSizes().contains(QSize(22, 22)));
+    EXPECT_TRUE(mark.availableSizes().contains(QSize(44, 44)));
+    for (QColor tray : {QColor(Qt::white), QColor(238, 238, 238), QColor(Qt::black), QColor(60, 60, 60)}) {
+        QImage shown(22, 22, QImage::Format_RGB32);
+        shown.fill(tray);
+        QPainter p(&shown);
+        p.drawPixmap(0, 0, mark.pixmap(22, 22));
+        p.end();
+        int standing = 0; // pixels far from the tray's lightness
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 22; ++x) standing += std::abs(QColor(shown.pixel(x, y)).lightness() - tray.lightness()) > 120;
+        EXPECT_GE(standing, 40) << qPrintable(tray.name());
+    }
+}
+
+TEST(BundledImages, HeaderIconAndWallpaperAreBundled)
+{
+    registerBundledImages();
+    EXPECT_EQ(QImage(QStringLiteral(":/Ondalis.png")).size(), QSize(128, 128));
+    ASSERT_TRUE(MonitorRack::art().has_value());
+    EXPECT_EQ(MonitorRack::art()->size(), QSize(960, 600));
 }
 
 } // namespace
