@@ -31,13 +31,26 @@ QPainterPath displayGlyph()
     return path;
 }
 
-QImage menuMark(int pixels)
+// A transparent square image.
+QImage blank(int pixels)
 {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter p(&image);
+    return image;
+}
+
+// Antialiased, in units of 1/`units` of the side.
+void startPainting(QPainter& p, double pixels, double units)
+{
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(pixels / 22.0, pixels / 22.0);
+    p.scale(pixels / units, pixels / units);
+}
+
+QImage menuMark(int pixels)
+{
+    QImage image = blank(pixels);
+    QPainter p(&image);
+    startPainting(p, pixels, 22);
     const QPainterPath glyph = displayGlyph();
     // The dark outline first, then the white stroke inside it: one of the two always
     // stands out from the tray behind.
@@ -51,11 +64,9 @@ QImage menuMark(int pixels)
 
 QImage ondalis(int pixels)
 {
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = blank(pixels);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(pixels / 128.0, pixels / 128.0);
+    startPainting(p, pixels, 128);
 
     // A rounded square in the accent colour, lighter at the top.
     QPainterPath plate;
