@@ -130,6 +130,16 @@ TEST_F(PanelFitTest, MainPageWithRgbOpenFitsWithoutScrolling)
     }
 }
 
+TEST_F(PanelFitTest, ArrangementPageFits)
+{
+    c.arranging = true;
+    PanelRoot root(c);
+    showRoot(root);
+    ASSERT_NE(root.findChild<QWidget*>(QStringLiteral("ArrangeView")), nullptr);
+    expectTextsFit(root);
+    expectInside(root);
+}
+
 TEST_F(PanelFitTest, PreferencesPageFits)
 {
     PanelRoot root(c);
