@@ -18,6 +18,8 @@ packages=(
   # Xorg with the dummy driver as a multi-display test bed, jwm as window manager
   xvfb xserver-xorg-core xserver-xorg-video-dummy jwm
   x11-xserver-utils x11-utils wmctrl xdotool imagemagick
+  # a compositing manager, for the test of the rounded windows' shape
+  xcompmgr
 )
 
 missing=()

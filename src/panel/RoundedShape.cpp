@@ -21,7 +21,11 @@ void RoundedShape::attach(QWidget* window, qreal radius)
 bool RoundedShape::compositorRuns()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
+    return compositorRuns(x11 ? x11->display() : nullptr);
+}
+
+bool RoundedShape::compositorRuns(Display* display)
+{
     if (!display) return false;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
     const Atom selection = XInternAtom(display, name.constData(), False);

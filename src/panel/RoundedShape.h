@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QWidget;
+struct _XDisplay;
 
 // Keeps a frameless window's visible area to its rounded rectangle. With a compositing
 // manager the window's transparent corners show what lies behind; without one they would
@@ -14,8 +15,10 @@ public:
     // Shapes `window` (radius in logical pixels) for as long as it lives.
     static void attach(QWidget* window, qreal radius);
 
-    // Whether a compositing manager owns the selection of the default screen.
+    // Whether a compositing manager owns the selection of the default screen, on the
+    // program's own X connection or on `display`; never without an X server.
     static bool compositorRuns();
+    static bool compositorRuns(_XDisplay* display);
 
     // Masks `window` to its rounded rectangle when `composited` is false, else clears the
     // mask.

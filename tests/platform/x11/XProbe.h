@@ -22,6 +22,8 @@ public:
     ~XProbe();
     bool ok() const { return dpy_ != nullptr; }
     QString display() const { return display_; }
+    // The probe's own connection, for checks the probe does not wrap.
+    _XDisplay* connection() const { return dpy_; }
 
     // ---- RandR
     struct Output {

@@ -1,0 +1,33 @@
+// Whether a compositing manager runs, as the rounded windows ask it on the real server:
+// no on the fixture's plain server, yes while xcompmgr runs, no again once it has ended.
+
+#include "X11ServerTest.h"
+#include "panel/RoundedShape.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+class X11CompositorTest : public X11ServerTest {};
+
+TEST_F(X11CompositorTest, FollowsTheCompositingManager)
+{
+    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    ASSERT_FALSE(xcompmgr.isEmpty()) << "xcompmgr is missing (scripts/install-deps.sh installs it)";
+    EXPECT_FALSE(RoundedShape::compositorRuns(probe->connection())) << "the fixture runs no compositor";
+
+    QProcess manager;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    manager.setProcessEnvironment(env);
+    manager.start(xcompmgr, {QStringLiteral("-n")});
+    ASSERT_TRUE(manager.waitForStarted());
+    EXPECT_TRUE(waitUntil([this]() { return RoundedShape::compositorRuns(probe->connection()); }));
+
+    manager.terminate();
+    ASSERT_TRUE(manager.waitForFinished());
+    EXPECT_TRUE(waitUntil([this]() { return !RoundedShape::compositorRuns(probe->connection()); }));
+}
+
+} // namespace
