@@ -6,28 +6,17 @@
 
 #include "core/DisplayModeText.h"
 #include "core/ModeConfirmation.h"
+#include "core/ScreenPoints.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
-
-// The seam's screens are in bottom-left coordinates anchored at the main screen; Qt places
-// windows with the origin at the top left. Only y flips, around the main screen's height.
-double mainScreenHeight()
-{
-    const std::vector<Screen> all = platform().screens().screens();
-    return all.empty() ? 0 : all.front().frame.maxY();
-}
-
-Rect toSeam(const QRect& r, double mainHeight)
-{
-    return Rect(r.x(), mainHeight - (r.y() + r.height()), r.width(), r.height());
-}
 
 // The screen a rectangle lies on most, as a window's screen is chosen.
 std::optional<Screen> screenOf(const Rect& frame)
@@ -119,18 +108,25 @@ void Control::confirmMode(const QString& display, const QString& resolution)
 void Control::placeConfirmation(QWidget* panel)
 {
     const Size size{double(panel->width()), double(panel->height())};
-    const double mainHeight = mainScreenHeight();
+    // Qt's root coordinates and the seam's screens meet at the main display, which need not
+    // sit at the root origin.
+    const QRect primary = primaryScreenGeometry();
     std::optional<Rect> over;
     std::optional<Screen> screen;
     if (QWidget* anchor = visibleAttachedPanel()) {
-        over = toSeam(anchor->frameGeometry(), mainHeight);
+        over = toScreenFrame(anchor->frameGeometry(), primary);
         screen = screenOf(*over);
+        // The window manager keeps a transient window above the one it belongs to.
+        if (!panel->isVisible() && anchor->windowHandle()) {
+            panel->winId();
+            panel->windowHandle()->setTransientParent(anchor->windowHandle());
+        }
     }
     if (!screen) screen = platform().screens().mainScreen();
 
     if (screen) {
         const Point origin = confirmationOrigin(size, over, screen->visibleFrame);
-        panel->move(int(origin.x), int(mainHeight - (origin.y + size.height)));
+        panel->move(fromScreenFrame(Rect(origin.x, origin.y, size.width, size.height), primary).topLeft());
     } else if (QScreen* primary = QGuiApplication::primaryScreen()) {
         QRect frame = panel->frameGeometry();
         frame.moveCenter(primary->availableGeometry().center());

@@ -3,6 +3,7 @@
 #include "core/Control.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
+#include "platform/qt/WindowLevels.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -179,6 +180,13 @@ void ModeConfirmation::render()
 void ModeConfirmation::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+}
+
+// Shown but not yet mapped: the window manager takes it on every desktop, like the panel.
+void ModeConfirmation::showEvent(QShowEvent* event)
+{
+    WindowLevels::joinAllDesktops(this);
+    QWidget::showEvent(event);
 }
 
 // Escape reverts and Return keeps; the buttons leave both keys to the panel.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The keep-or-revert countdown panel: a small dark window floating above the main panel
-// that names what changed, counts the seconds down and offers "되돌리기" (Escape) and
+// The keep-or-revert countdown panel: a small dark window floating above the main panel,
+// on every virtual desktop, that names what changed, counts the seconds down and offers "되돌리기" (Escape) and
 // "유지" (Return). It reads the countdown from the controller it observes.
 
 #include <QPointer>
@@ -24,6 +24,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRender();
