@@ -109,8 +109,8 @@ void Control::placeConfirmation(QWidget* panel)
 {
     const Size size{double(panel->width()), double(panel->height())};
     // Qt's root coordinates and the seam's screens meet at the main display, which need not
-    // sit at the root origin.
-    const QRect primary = primaryScreenGeometry();
+    // sit at the root origin and may just have moved with the change being confirmed.
+    const QRect primary = mainScreenGeometry();
     std::optional<Rect> over;
     std::optional<Screen> screen;
     if (QWidget* anchor = visibleAttachedPanel()) {

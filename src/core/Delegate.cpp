@@ -137,8 +137,8 @@ bool Delegate::buttonAndScreen(Rect& button, Rect& visible, QRect& primary) cons
     QRect qtButton = item_ ? item_->geometry() : QRect();
     if (qtButton.isEmpty() && clickAnchor_) {
         // The tray does not say where its icon is: it is where the user clicked.
-        const QPoint at = fromDisplayPoint(*clickAnchor_, primary);
-        qtButton = QRect(at.x() - clickedIconSize / 2, at.y() - clickedIconSize / 2, clickedIconSize, clickedIconSize);
+        qtButton = QRect(clickAnchor_->x() - clickedIconSize / 2, clickAnchor_->y() - clickedIconSize / 2,
+                         clickedIconSize, clickedIconSize);
     } else if (qtButton.isEmpty()) {
         // No tray to hang under: the panel hangs from the top-right corner of the screen.
         const QRect g = primaryScreen->availableGeometry();
@@ -192,7 +192,7 @@ void Delegate::dismissOnLeaving()
 void Delegate::statusItemActivated()
 {
     const Point cursor = platform().input().cursorPosition();
-    if (!item_ || item_->geometry().isEmpty()) clickAnchor_ = cursor;
+    if (!item_ || item_->geometry().isEmpty()) clickAnchor_ = fromDisplayPoint(cursor, mainScreenGeometry());
     const std::optional<Dismissal> dismissal = std::exchange(lastDismissal_, std::nullopt);
     if (!panel.isVisible() && dismissal && platform().scheduler().now() - dismissal->at <= sameClickSeconds &&
         std::hypot(cursor.x - dismissal->cursor.x, cursor.y - dismissal->cursor.y) <= sameClickDistance)
@@ -203,7 +203,7 @@ void Delegate::statusItemActivated()
 void Delegate::mousePressedAnywhere()
 {
     if (!panel.isVisible()) return;
-    const QPoint at = fromDisplayPoint(platform().input().cursorPosition(), primaryScreenGeometry());
+    const QPoint at = fromDisplayPoint(platform().input().cursorPosition(), mainScreenGeometry());
     if (ownWindowAt(at)) return;
     if (item_ && item_->geometry().contains(at)) return;
     dismissOnLeaving();

@@ -11,6 +11,7 @@
 #include "platform/Scheduler.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <memory>
 #include <optional>
@@ -82,8 +83,8 @@ private:
     PanelRoot* root_ = nullptr;
     RepeatingTimer anchorTimer_; // runs only while the panel is shown
     quint32 outsideClick_ = 0; // the global mouse-down monitor
-    // Where the last tray click was (global display points), for trays without geometry.
-    std::optional<Point> clickAnchor_;
+    // Where the last tray click was (root coordinates), for trays without geometry.
+    std::optional<QPoint> clickAnchor_;
     struct Dismissal {
         double at = 0; // scheduler seconds
         Point cursor;  // global display points

@@ -1,5 +1,7 @@
 #include "ScreenPoints.h"
 
+#include "platform/Platform.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -8,6 +10,16 @@ QRect primaryScreenGeometry()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary ? primary->geometry() : QRect();
+}
+
+QRect mainScreenGeometry()
+{
+    const std::vector<Screen> screens = hasPlatform() ? platform().screens().screens() : std::vector<Screen>();
+    if (screens.empty()) return primaryScreenGeometry();
+    const Point origin = platform().screens().windowSystemOrigin();
+    const Rect& main = screens.front().frame;
+    return QRect(int(std::lround(origin.x)), int(std::lround(origin.y)), int(std::lround(main.width())),
+                 int(std::lround(main.height())));
 }
 
 Rect toScreenFrame(const QRect& r, const QRect& primary)

@@ -77,6 +77,7 @@ public:
     // Screens
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
+    Point windowSystemOrigin() const override;
 
     // Accessibility, over the window manager's hints; trust is always granted.
     bool isProcessTrusted() const override;

@@ -28,6 +28,13 @@ protected:
     {
         return waitUntil([&] { return probe->managed(w->winId()); });
     }
+    // The open countdown's frame once the window manager has taken it; none without one.
+    std::optional<Rect> countdownFrame()
+    {
+        QWidget* prompt = countdown();
+        if (!prompt || !managed(prompt)) return std::nullopt;
+        return probe->frame(prompt->winId());
+    }
     // The window's place from the bottom of the server's stack.
     int stackIndex(QWidget* w) { return probe->stackPosition(w->winId()); }
     // Makes DUMMY1, the middle output at root x 1920, the primary one, and waits until Qt
@@ -54,10 +61,7 @@ TEST_F(X11WindowTest, CountdownLandsOnTheMainDisplayAwayFromTheRootOrigin)
     // No panel: centred on the main display.
     c->confirmMode(QStringLiteral("Test"), QStringLiteral("Test"));
     clock.runPending();
-    QWidget* prompt = countdown();
-    ASSERT_TRUE(prompt);
-    ASSERT_TRUE(managed(prompt));
-    std::optional<Rect> frame = probe->frame(prompt->winId());
+    std::optional<Rect> frame = countdownFrame();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(middle.contains(*frame)) << frame->minX() << "," << frame->minY();
     EXPECT_NEAR(frame->midX(), middle.midX(), 1);
@@ -72,15 +76,29 @@ TEST_F(X11WindowTest, CountdownLandsOnTheMainDisplayAwayFromTheRootOrigin)
     ASSERT_TRUE(panelFrame && right.contains(*panelFrame));
     c->confirmMode(QStringLiteral("Test"), QStringLiteral("Test"));
     clock.runPending();
-    prompt = countdown();
-    ASSERT_TRUE(prompt);
-    ASSERT_TRUE(managed(prompt));
-    frame = probe->frame(prompt->winId());
+    frame = countdownFrame();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(right.contains(*frame)) << frame->minX() << "," << frame->minY();
     EXPECT_NEAR(frame->midX(), panelFrame->midX(), 1);
     EXPECT_NEAR(frame->midY(), panelFrame->midY(), 1);
     c->finish(true);
+    panel.hide();
+
+    // A narrower left-hand display moves the main one left; the countdown that asks about
+    // it lands on the main display where it is now, whatever Qt has heard so far.
+    c->select(id(QStringLiteral("DUMMY0")));
+    const auto smaller = std::find_if(c->modes->begin(), c->modes->end(),
+                                      [](const DisplayMode& m) { return m.width == 1280 && m.height == 720; });
+    ASSERT_NE(smaller, c->modes->end());
+    c->change(*smaller);
+    clock.runPending();
+    const Rect moved = probe->output(QStringLiteral("DUMMY1")).rect;
+    ASSERT_EQ(moved.minX(), 1280) << "the re-flow did not move the main display";
+    frame = countdownFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(moved.contains(*frame)) << frame->minX() << "," << frame->minY();
+    EXPECT_NEAR(frame->midX(), moved.midX(), 1);
+    c->finish(false);
 }
 
 TEST_F(X11WindowTest, CountdownStaysAboveThePanelOnEveryDesktop)
