@@ -18,22 +18,6 @@
 
 namespace {
 
-// The screen a rectangle lies on most, as a window's screen is chosen.
-std::optional<Screen> screenOf(const Rect& frame)
-{
-    std::optional<Screen> best;
-    double bestArea = 0;
-    for (const Screen& s : platform().screens().screens()) {
-        const Rect overlap = s.frame.intersected(frame);
-        const double area = overlap.isNull() ? 0 : overlap.width() * overlap.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = s;
-        }
-    }
-    return best;
-}
-
 QWidget* visibleAttachedPanel()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -107,31 +91,13 @@ void Control::confirmMode(const QString& display, const QString& resolution)
 
 void Control::placeConfirmation(QWidget* panel)
 {
-    const Size size{double(panel->width()), double(panel->height())};
-    // Qt's root coordinates and the seam's screens meet at the main display, which need not
-    // sit at the root origin and may just have moved with the change being confirmed.
-    const QRect primary = mainScreenGeometry();
-    std::optional<Rect> over;
-    std::optional<Screen> screen;
-    if (QWidget* anchor = visibleAttachedPanel()) {
-        over = toScreenFrame(anchor->frameGeometry(), primary);
-        screen = screenOf(*over);
-        // The window manager keeps a transient window above the one it belongs to.
-        if (!panel->isVisible() && anchor->windowHandle()) {
-            panel->winId();
-            panel->windowHandle()->setTransientParent(anchor->windowHandle());
-        }
+    QWidget* anchor = visibleAttachedPanel();
+    // The window manager keeps a transient window above the one it belongs to.
+    if (anchor && !panel->isVisible() && anchor->windowHandle()) {
+        panel->winId();
+        panel->windowHandle()->setTransientParent(anchor->windowHandle());
     }
-    if (!screen) screen = platform().screens().mainScreen();
-
-    if (screen) {
-        const Point origin = confirmationOrigin(size, over, screen->visibleFrame);
-        panel->move(fromScreenFrame(Rect(origin.x, origin.y, size.width, size.height), primary).topLeft());
-    } else if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        QRect frame = panel->frameGeometry();
-        frame.moveCenter(primary->availableGeometry().center());
-        panel->move(frame.topLeft());
-    }
+    if (auto* prompt = qobject_cast<ModeConfirmation*>(panel)) prompt->placeOver(anchor);
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -158,7 +158,11 @@ void Delegate::anchor()
     if (!buttonAndScreen(button, visible, primary)) return;
     const QRect target =
         fromScreenFrame(anchorFrame(button, visible, wantedPanelHeight(c.showingPreferences, c.expandedRGB)), primary);
-    if (panel.geometry() != target) panel.setGeometry(target);
+    if (panel.geometry() == target) return;
+    panel.setGeometry(target);
+    // A countdown opened over the panel follows it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* prompt = qobject_cast<ModeConfirmation*>(w); prompt && prompt->isVisible()) prompt->placeOver(&panel);
 }
 
 void Delegate::present()

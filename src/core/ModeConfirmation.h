@@ -21,6 +21,11 @@ public:
     // `resolution` is the new value.
     ModeConfirmation(Control* c, const QString& display, const QString& resolution, QWidget* parent = nullptr);
 
+    // Centres the panel over `anchor` (the main panel; none: the main screen) inside the
+    // visible frame of the anchor's screen. Also when the anchor moves while the countdown
+    // runs: a display change can move the main panel after the countdown opened.
+    void placeOver(const QWidget* anchor);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

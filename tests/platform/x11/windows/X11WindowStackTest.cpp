@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -139,6 +140,21 @@ TEST_F(X11WindowTest, CountdownStaysAboveThePanelOnEveryDesktop)
     EXPECT_TRUE(waitUntil([&] { return stackIndex(prompt) > stackIndex(&panel); }))
         << "the countdown stays below the panel after a click on the panel";
     EXPECT_TRUE(panel.isVisible());
+
+    // The panel moves to another screen while the countdown runs: the countdown follows.
+    const std::optional<Rect> before = probe->frame(panel.winId());
+    middlePrimary();
+    if (HasFatalFailure()) return;
+    clock.advance(0.5); // the tracking tick re-anchors the panel
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<Rect> now = probe->frame(panel.winId());
+        return now && before && now->minX() != before->minX();
+    })) << "the panel did not move to the new primary screen";
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<Rect> p = probe->frame(panel.winId());
+        const std::optional<Rect> f = probe->frame(prompt->winId());
+        return p && f && std::abs(f->midX() - p->midX()) <= 1 && std::abs(f->midY() - p->midY()) <= 1;
+    })) << "the countdown stayed where the panel was";
 
     delegate.c.finish(true);
 }
