@@ -1,6 +1,7 @@
 #include "AttachedPanel.h"
 
 #include "panel/RoundedShape.h"
+#include "platform/qt/WindowLevels.h"
 
 #include <QEvent>
 
@@ -18,6 +19,22 @@ AttachedPanel::AttachedPanel(QWidget* parent)
 
 bool AttachedPanel::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowDeactivate) emit resignedKey();
-    return QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::WindowDeactivate:
+        emit resignedKey();
+        break;
+    case QEvent::WindowActivate:
+        emit becameKey();
+        break;
+    case QEvent::Show:
+        // Before the window is mapped, so the window manager takes it on every desktop.
+        WindowLevels::joinAllDesktops(this);
+        break;
+    default:
+        break;
+    }
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::Show) emit shown();
+    else if (e->type() == QEvent::Hide) emit hidden();
+    return handled;
 }

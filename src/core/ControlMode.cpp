@@ -6,44 +6,17 @@
 
 #include "core/DisplayModeText.h"
 #include "core/ModeConfirmation.h"
+#include "core/ScreenPoints.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
-
-// The seam's screens are in bottom-left coordinates anchored at the main screen; Qt places
-// windows with the origin at the top left. Only y flips, around the main screen's height.
-double mainScreenHeight()
-{
-    const std::vector<Screen> all = platform().screens().screens();
-    return all.empty() ? 0 : all.front().frame.maxY();
-}
-
-Rect toSeam(const QRect& r, double mainHeight)
-{
-    return Rect(r.x(), mainHeight - (r.y() + r.height()), r.width(), r.height());
-}
-
-// The screen a rectangle lies on most, as a window's screen is chosen.
-std::optional<Screen> screenOf(const Rect& frame)
-{
-    std::optional<Screen> best;
-    double bestArea = 0;
-    for (const Screen& s : platform().screens().screens()) {
-        const Rect overlap = s.frame.intersected(frame);
-        const double area = overlap.isNull() ? 0 : overlap.width() * overlap.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = s;
-        }
-    }
-    return best;
-}
 
 QWidget* visibleAttachedPanel()
 {
@@ -118,24 +91,13 @@ void Control::confirmMode(const QString& display, const QString& resolution)
 
 void Control::placeConfirmation(QWidget* panel)
 {
-    const Size size{double(panel->width()), double(panel->height())};
-    const double mainHeight = mainScreenHeight();
-    std::optional<Rect> over;
-    std::optional<Screen> screen;
-    if (QWidget* anchor = visibleAttachedPanel()) {
-        over = toSeam(anchor->frameGeometry(), mainHeight);
-        screen = screenOf(*over);
+    QWidget* anchor = visibleAttachedPanel();
+    // The window manager keeps a transient window above the one it belongs to.
+    if (anchor && !panel->isVisible() && anchor->windowHandle()) {
+        panel->winId();
+        panel->windowHandle()->setTransientParent(anchor->windowHandle());
     }
-    if (!screen) screen = platform().screens().mainScreen();
-
-    if (screen) {
-        const Point origin = confirmationOrigin(size, over, screen->visibleFrame);
-        panel->move(int(origin.x), int(mainHeight - (origin.y + size.height)));
-    } else if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        QRect frame = panel->frameGeometry();
-        frame.moveCenter(primary->availableGeometry().center());
-        panel->move(frame.topLeft());
-    }
+    if (auto* prompt = qobject_cast<ModeConfirmation*>(panel)) prompt->placeOver(anchor);
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -3,7 +3,9 @@
 #include "core/AttachedPanel.h"
 #include "core/Control.h"
 #include "core/MenuMark.h"
+#include "core/ModeConfirmation.h"
 #include "core/PanelAnchor.h"
+#include "core/ScreenPoints.h"
 #include "panel/PanelRoot.h"
 #include "platform/MouseMonitor.h"
 #include "platform/Platform.h"
@@ -14,7 +16,6 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,13 @@
 
 namespace {
 Delegate* sharedDelegate = nullptr;
+
+// A tray click that dismissed the panel and the activation it causes arrive this close in
+// time and place; a later or distant click is a new one.
+constexpr double sameClickSeconds = 1.0;
+constexpr double sameClickDistance = 8;
+// The icon size assumed around a click when the tray reports no icon geometry.
+constexpr int clickedIconSize = 24;
 } // namespace
 
 Delegate* Delegate::shared() { return sharedDelegate; }
@@ -73,6 +81,7 @@ void Delegate::applicationDidFinishLaunching()
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     auto* quitShortcut = new QAction(&panel);
     quitShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitShortcut->setShortcutContext(Qt::ApplicationShortcut); // also from the countdown or a popover
     connect(quitShortcut, &QAction::triggered, qApp, &QCoreApplication::quit);
     panel.addAction(quitShortcut);
 
@@ -83,7 +92,7 @@ void Delegate::applicationDidFinishLaunching()
         item_->setToolTip(QStringLiteral("Ondalis"));
         item_->setContextMenu(menu_.get());
         connect(item_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::Trigger) toggle();
+            if (why == QSystemTrayIcon::Trigger) statusItemActivated();
         });
         item_->show();
     }
@@ -93,6 +102,9 @@ void Delegate::applicationDidFinishLaunching()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root_);
     connect(&panel, &AttachedPanel::resignedKey, this, &Delegate::windowDidResignKey);
+    connect(&panel, &AttachedPanel::becameKey, this, &Delegate::raiseFloatingWindows);
+    connect(&panel, &AttachedPanel::shown, this, &Delegate::startTracking);
+    connect(&panel, &AttachedPanel::hidden, this, &Delegate::stopTracking);
 
     QPointer<Delegate> self(this);
     c.resizeRGB = [self]() {
@@ -101,15 +113,10 @@ void Delegate::applicationDidFinishLaunching()
 
     qApp->installEventFilter(this);
 
-    // Clicks elsewhere dismiss the panel; the global monitor also sees this program's own
-    // windows, so clicks on the panel and the tray icon are left to them.
+    // Clicks elsewhere dismiss the panel.
     if (MouseMonitor* mice = platform().mouseMonitor()) {
         outsideClick_ = mice->addMouseDownMonitor([self](int) {
-            if (!self || !self->panel.isVisible()) return;
-            const QPoint at = QCursor::pos();
-            if (self->panel.geometry().contains(at)) return;
-            if (self->item_ && self->item_->geometry().contains(at)) return;
-            self->dismissPanel();
+            if (self) self->mousePressedAnywhere();
         });
     }
 
@@ -117,9 +124,7 @@ void Delegate::applicationDidFinishLaunching()
     connect(qApp, &QGuiApplication::screenAdded, this, &Delegate::anchor);
     connect(qApp, &QGuiApplication::screenRemoved, this, &Delegate::anchor);
 
-    anchorTimer_ = platform().scheduler().repeating(0.45, [self]() {
-        if (self) self->track();
-    });
+    if (panel.isVisible()) startTracking();
 
     c.refresh();
 }
@@ -130,19 +135,19 @@ bool Delegate::buttonAndScreen(Rect& button, Rect& visible, QRect& primary) cons
     if (!primaryScreen) return false;
     primary = primaryScreen->geometry();
     QRect qtButton = item_ ? item_->geometry() : QRect();
-    if (qtButton.isEmpty()) {
+    if (qtButton.isEmpty() && clickAnchor_) {
+        // The tray does not say where its icon is: it is where the user clicked.
+        qtButton = QRect(clickAnchor_->x() - clickedIconSize / 2, clickAnchor_->y() - clickedIconSize / 2,
+                         clickedIconSize, clickedIconSize);
+    } else if (qtButton.isEmpty()) {
         // No tray to hang under: the panel hangs from the top-right corner of the screen.
         const QRect g = primaryScreen->availableGeometry();
         qtButton = QRect(g.right() - 22, g.top() - 24, 22, 24);
     }
     const QScreen* screen = QGuiApplication::screenAt(qtButton.center());
     if (!screen) screen = primaryScreen;
-    const QRect avail = screen->availableGeometry();
-    const auto toBottomLeft = [&primary](const QRect& r) {
-        return Rect(r.x() - primary.x(), primary.y() + primary.height() - r.y() - r.height(), r.width(), r.height());
-    };
-    button = toBottomLeft(qtButton);
-    visible = toBottomLeft(avail);
+    button = toScreenFrame(qtButton, primary);
+    visible = toScreenFrame(screen->availableGeometry(), primary);
     return true;
 }
 
@@ -151,11 +156,13 @@ void Delegate::anchor()
     Rect button, visible;
     QRect primary;
     if (!buttonAndScreen(button, visible, primary)) return;
-    const Rect f = anchorFrame(button, visible, wantedPanelHeight(c.showingPreferences, c.expandedRGB));
-    const QRect target(int(f.minX()) + primary.x(),
-                       int(std::lround(primary.y() + primary.height() - f.minY() - f.height())),
-                       int(f.width()), int(std::lround(f.height())));
-    if (panel.geometry() != target) panel.setGeometry(target);
+    const QRect target =
+        fromScreenFrame(anchorFrame(button, visible, wantedPanelHeight(c.showingPreferences, c.expandedRGB)), primary);
+    if (panel.geometry() == target) return;
+    panel.setGeometry(target);
+    // A countdown opened over the panel follows it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* prompt = qobject_cast<ModeConfirmation*>(w); prompt && prompt->isVisible()) prompt->placeOver(&panel);
 }
 
 void Delegate::present()
@@ -176,6 +183,71 @@ void Delegate::dismissPanel()
     c.chart = 0;
     c.resetTarget = std::nullopt;
     if (panel.isVisible()) panel.hide();
+}
+
+void Delegate::dismissOnLeaving()
+{
+    const bool wasVisible = panel.isVisible();
+    dismissPanel();
+    if (wasVisible && !panel.isVisible())
+        lastDismissal_ = Dismissal{platform().scheduler().now(), platform().input().cursorPosition()};
+}
+
+void Delegate::statusItemActivated()
+{
+    const Point cursor = platform().input().cursorPosition();
+    if (!item_ || item_->geometry().isEmpty()) clickAnchor_ = fromDisplayPoint(cursor, mainScreenGeometry());
+    const std::optional<Dismissal> dismissal = std::exchange(lastDismissal_, std::nullopt);
+    if (!panel.isVisible() && dismissal && platform().scheduler().now() - dismissal->at <= sameClickSeconds &&
+        std::hypot(cursor.x - dismissal->cursor.x, cursor.y - dismissal->cursor.y) <= sameClickDistance)
+        return; // this click already closed the panel
+    toggle();
+}
+
+void Delegate::mousePressedAnywhere()
+{
+    if (!panel.isVisible()) return;
+    const QPoint at = fromDisplayPoint(platform().input().cursorPosition(), mainScreenGeometry());
+    if (ownWindowAt(at)) return;
+    if (item_ && item_->geometry().contains(at)) return;
+    dismissOnLeaving();
+}
+
+bool Delegate::ownWindowAt(const QPoint& at) const
+{
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowFlags().testFlag(Qt::WindowTransparentForInput) ||
+            w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        if (w->frameGeometry().contains(at)) return true;
+    }
+    return false;
+}
+
+void Delegate::startTracking()
+{
+    if (anchorTimer_.isValid()) return;
+    QPointer<Delegate> self(this);
+    anchorTimer_ = platform().scheduler().repeating(0.45, [self]() {
+        if (self) self->track();
+    });
+}
+
+// A hidden panel needs no polling. A slider drag cannot go on in it either, so the drag
+// ends here instead of on a later tick.
+void Delegate::stopTracking()
+{
+    anchorTimer_.invalidate();
+    anchorTimer_ = RepeatingTimer();
+    c.dragKey = std::nullopt;
+}
+
+// The countdown floats above the panel: a click that activates or raises the panel must
+// not bury it.
+void Delegate::raiseFloatingWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<ModeConfirmation*>(w)) w->raise();
 }
 
 void Delegate::toggle()
@@ -229,17 +301,19 @@ void Delegate::windowDidResignKey()
         if (!self) return;
         if (self->panel.isVisible() && !self->panel.isActiveWindow() &&
             QGuiApplication::applicationState() != Qt::ApplicationActive)
-            self->dismissPanel();
+            self->dismissOnLeaving();
     });
 }
 
-void Delegate::applicationDidResignActive() { dismissPanel(); }
+void Delegate::applicationDidResignActive() { dismissOnLeaving(); }
 
 bool Delegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+    // Keys count wherever the focus is in the program: the panel, the countdown, a popover.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) return handleKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == &panel)
-        return handleKey(static_cast<QKeyEvent*>(event));
+        raiseFloatingWindows();
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         c.dragKey = std::nullopt; // the next slider drag records a new undo entry
     return QObject::eventFilter(watched, event);

@@ -4,14 +4,17 @@
 // the update service for the whole run. It shows and hides the panel, keeps it anchored
 // under the tray icon at the height its content wants, handles a few keys itself,
 // dismisses the panel when the user leaves it, polls a little state every 0.45 s while the
-// panel is open, and stops a running split when the application ends.
+// panel is open (and never while it is hidden), and stops a running split when the
+// application ends.
 
 #include "platform/Geometry.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class AttachedPanel;
 class Control;
@@ -35,6 +38,10 @@ public:
     // Builds everything visible; the panel stays hidden.
     void applicationDidFinishLaunching();
     void toggle();
+    // A click on the tray icon: toggles the panel. Trays that report no icon geometry (the
+    // D-Bus ones) let the press on the icon reach the outside-click monitor first; a
+    // dismissal by that same click counts as the toggle, and the panel hangs at the click.
+    void statusItemActivated();
     void present();
     void anchor();
     void track();
@@ -52,6 +59,15 @@ protected:
 
 private:
     void dismissPanel();
+    // A dismissal because the user went elsewhere (a click outside, another program
+    // activated), remembered so the tray click that caused it is not taken as a reopen.
+    void dismissOnLeaving();
+    void mousePressedAnywhere();
+    // Whether `at` (root coordinates) lies in a window of this program that takes clicks.
+    bool ownWindowAt(const QPoint& at) const;
+    void startTracking();
+    void stopTracking();
+    void raiseFloatingWindows();
     void windowDidResignKey();
     void applicationDidResignActive();
     bool handleKey(class QKeyEvent* key);
@@ -65,6 +81,13 @@ private:
     QSystemTrayIcon* item_ = nullptr;
     std::unique_ptr<QMenu> menu_;
     PanelRoot* root_ = nullptr;
-    RepeatingTimer anchorTimer_;
+    RepeatingTimer anchorTimer_; // runs only while the panel is shown
     quint32 outsideClick_ = 0; // the global mouse-down monitor
+    // Where the last tray click was (root coordinates), for trays without geometry.
+    std::optional<QPoint> clickAnchor_;
+    struct Dismissal {
+        double at = 0; // scheduler seconds
+        Point cursor;  // global display points
+    };
+    std::optional<Dismissal> lastDismissal_;
 };

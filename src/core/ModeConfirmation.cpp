@@ -1,12 +1,15 @@
 #include "core/ModeConfirmation.h"
 
 #include "core/Control.h"
+#include "core/ScreenPoints.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
 #include "panel/PixelFont.h"
+#include "platform/qt/WindowLevels.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +66,22 @@ QPixmap displaySymbol(int size, qreal ratio)
     painter.drawLine(QPointF(s * 0.5, s * 0.72), QPointF(s * 0.5, s * 0.84));
     painter.drawLine(QPointF(s * 0.32, s * 0.86), QPointF(s * 0.68, s * 0.86));
     return pixmap;
+}
+
+// The screen a rectangle lies on most, as a window's screen is chosen.
+std::optional<Screen> screenOf(const Rect& frame)
+{
+    std::optional<Screen> best;
+    double bestArea = 0;
+    for (const Screen& s : platform().screens().screens()) {
+        const Rect overlap = s.frame.intersected(frame);
+        const double area = overlap.isNull() ? 0 : overlap.width() * overlap.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = s;
+        }
+    }
+    return best;
 }
 
 QString buttonStyle(const QColor& fill, const QColor& text)
@@ -146,6 +166,30 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
     render();
 }
 
+void ModeConfirmation::placeOver(const QWidget* anchor)
+{
+    const Size size{double(width()), double(height())};
+    // Qt's root coordinates and the seam's screens meet at the main display, which need not
+    // sit at the root origin and may just have moved with the change being confirmed.
+    const QRect primary = mainScreenGeometry();
+    std::optional<Rect> over;
+    std::optional<Screen> screen;
+    if (anchor) {
+        over = toScreenFrame(anchor->frameGeometry(), primary);
+        screen = screenOf(*over);
+    }
+    if (!screen) screen = platform().screens().mainScreen();
+
+    if (screen) {
+        const Point origin = Control::confirmationOrigin(size, over, screen->visibleFrame);
+        move(fromScreenFrame(Rect(origin.x, origin.y, size.width, size.height), primary).topLeft());
+    } else if (const QScreen* qtPrimary = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(qtPrimary->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
 // The controller signals before it changes; the panel re-reads it on the next turn, once
 // for any number of changes.
 void ModeConfirmation::scheduleRender()
@@ -173,6 +217,13 @@ void ModeConfirmation::render()
 void ModeConfirmation::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+}
+
+// Shown but not yet mapped: the window manager takes it on every desktop, like the panel.
+void ModeConfirmation::showEvent(QShowEvent* event)
+{
+    WindowLevels::joinAllDesktops(this);
+    QWidget::showEvent(event);
 }
 
 // Escape reverts and Return keeps; the buttons leave both keys to the panel.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The keep-or-revert countdown panel: a small dark window floating above the main panel
-// that names what changed, counts the seconds down and offers "되돌리기" (Escape) and
+// The keep-or-revert countdown panel: a small dark window floating above the main panel,
+// on every virtual desktop, that names what changed, counts the seconds down and offers "되돌리기" (Escape) and
 // "유지" (Return). It reads the countdown from the controller it observes.
 
 #include <QPointer>
@@ -21,9 +21,15 @@ public:
     // `resolution` is the new value.
     ModeConfirmation(Control* c, const QString& display, const QString& resolution, QWidget* parent = nullptr);
 
+    // Centres the panel over `anchor` (the main panel; none: the main screen) inside the
+    // visible frame of the anchor's screen. Also when the anchor moves while the countdown
+    // runs: a display change can move the main panel after the countdown opened.
+    void placeOver(const QWidget* anchor);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRender();

@@ -5,6 +5,7 @@
 #include "core/SelfChecks.h"
 #include "core/SingleInstance.h"
 #include "core/TerminationSignals.h"
+#include "core/WindowSystemCheck.h"
 #include "platform/PlatformHost.h"
 #include "panel/Theme.h"
 
@@ -17,6 +18,12 @@ int main(int argc, char** argv)
 {
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--test") == 0) return runSelfChecks();
+
+    // Qt would abort without a display; say what to do instead.
+    if (const std::optional<QString> problem = windowSystemProblem(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(*problem));
+        return 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
@@ -35,6 +42,7 @@ int main(int argc, char** argv)
         return 1;
     }
     setPlatform(&host->platform());
+    host->logChoice();
 
     int status = 0;
     {

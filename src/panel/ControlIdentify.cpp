@@ -1,5 +1,6 @@
 #include "core/Control.h"
 
+#include "core/ScreenPoints.h"
 #include "panel/IdentifyBadge.h"
 #include "platform/Platform.h"
 
@@ -27,8 +28,8 @@ void Control::identify(const std::vector<Monitor>& ordered)
     badgeGeneration = token;
 
     const std::vector<Screen> screens = platform().screens().screens();
-    const QScreen* primaryScreen = QGuiApplication::primaryScreen();
-    const QRect primary = primaryScreen ? primaryScreen->geometry() : QRect();
+    // The screens' frames are the seam's, anchored at its main screen.
+    const QRect primary = mainScreenGeometry();
     for (std::size_t position = 0; position < ordered.size(); ++position) {
         // A monitor whose screen has gone gets no badge, and its number is not reused.
         const Screen* screen = nullptr;

@@ -5,6 +5,12 @@
 #include "platform/sim/SimDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
+#include "platform/LogSubsystem.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPlatform, QUORVEL_LOG_SUBSYSTEM ".Platform")
+
 struct PlatformHost::Owned {
     QtScheduler scheduler;
     std::unique_ptr<SimDesktop> sim;
@@ -28,7 +34,14 @@ std::unique_ptr<PlatformHost> PlatformHost::create(QString* error)
         return nullptr;
     }
     // Without a choice, the X server named by DISPLAY when it can serve as a desktop.
-    if (wanted == QLatin1String("x11") || (wanted.isEmpty() && X11Desktop::usable(QString()))) {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QString unusable;
+    const bool serverUsable = wanted.isEmpty() && !display.isEmpty() && X11Desktop::usable(QString(), &unusable);
+    if (!wanted.isEmpty()) host->reason_ = QStringLiteral("QUORVEL_PLATFORM is %1").arg(wanted);
+    else if (display.isEmpty()) host->reason_ = QStringLiteral("DISPLAY is not set");
+    else if (serverUsable) host->reason_ = QStringLiteral("the X server %1 has RandR 1.5 and a connected output").arg(display);
+    else host->reason_ = QStringLiteral("the X server %1 cannot serve: %2").arg(display, unusable);
+    if (wanted == QLatin1String("x11") || serverUsable) {
         QString why;
         host->owned_->x11 = X11Desktop::open(QString(), &why);
         if (!host->owned_->x11) {
@@ -57,4 +70,26 @@ std::unique_ptr<PlatformHost> PlatformHost::create(QString* error)
     s.colorEffects = host->owned_->simEffects.get();
     host->platform_ = std::make_unique<Platform>(s);
     return host;
+}
+
+void PlatformHost::logChoice() const
+{
+    const auto frame = [](const Rect& r) {
+        return QStringLiteral("%1x%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.minX()).arg(r.minY());
+    };
+    qCInfo(lcPlatform).noquote() << QStringLiteral("platform %1 chosen: %2").arg(backend_, reason_);
+    const Displays& displays = platform_->displays();
+    const DisplayID main = displays.mainDisplayID();
+    const std::vector<DisplayID> online = displays.onlineDisplayList();
+    if (online.empty()) qCInfo(lcPlatform) << "no display found";
+    for (const DisplayID id : online) {
+        QString line = QStringLiteral("display %1: %2").arg(id).arg(frame(displays.bounds(id)));
+        if (id == main) line += QStringLiteral(", main");
+        if (!displays.isActive(id)) line += QStringLiteral(", inactive");
+        qCInfo(lcPlatform).noquote() << line;
+    }
+    for (const Screen& s : platform_->screens().screens())
+        qCInfo(lcPlatform).noquote() << QStringLiteral("screen \"%1\": %2, scale %3")
+                                            .arg(s.localizedName, frame(s.frame))
+                                            .arg(s.backingScaleFactor);
 }

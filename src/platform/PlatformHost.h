@@ -21,6 +21,10 @@ public:
     Updater& updater() { return *updater_; }
     // "x11" or "sim".
     QString backend() const { return backend_; }
+    // Why that backend was chosen, for the start-up log.
+    QString reason() const { return reason_; }
+    // Logs the backend, why it was chosen, and the displays and screens it found.
+    void logChoice() const;
 
 private:
     PlatformHost();
@@ -29,4 +33,5 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Updater> updater_;
     QString backend_;
+    QString reason_;
 };

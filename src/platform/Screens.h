@@ -30,4 +30,8 @@ public:
     virtual std::vector<Screen> screens() const = 0;
     // The screen that holds the key window, else the first; none without screens.
     virtual std::optional<Screen> mainScreen() const = 0;
+    // Where the main screen's top-left corner lies in the window system's own coordinates,
+    // the ones windows are placed in (X root coordinates). It moves when a display left of
+    // or above the main one changes, before the toolkit hears of it.
+    virtual Point windowSystemOrigin() const { return {}; }
 };

@@ -1,30 +1,72 @@
-// The shell on the offscreen platform: showing and hiding the panel, its keys, and the
-// quit path of a real process.
+// The shell on the offscreen platform: showing and hiding the panel, the tray click, clicks
+// outside, its keys, idle wakeups, and the start and quit paths of a real process.
 
 #include "SimFixture.h"
 #include "core/AttachedPanel.h"
 #include "core/Control.h"
 #include "core/Delegate.h"
+#include "platform/MouseMonitor.h"
 #include "platform/Updater.h"
 
 #include "ProgramEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 
 namespace {
 
+// The desktop-wide mouse monitor: the test presses a button at the simulated cursor.
+class PressMonitor : public MouseMonitor {
+public:
+    MouseMonitorID addMouseDownMonitor(std::function<void(int)> pressed) override
+    {
+        monitors[++last] = std::move(pressed);
+        return last;
+    }
+    void removeMouseDownMonitor(MouseMonitorID id) override { monitors.erase(id); }
+    void press()
+    {
+        const auto copy = monitors;
+        for (const auto& [id, fn] : copy) fn(0);
+    }
+
+private:
+    std::map<MouseMonitorID, std::function<void(int)>> monitors;
+    MouseMonitorID last = 0;
+};
+
 class DelegateTest : public SimTest {
 protected:
     DelegateTest()
     {
+        setPlatform(&withMice);
         sim.loadDefaultScene();
         delegate = std::make_unique<Delegate>(updater);
         delegate->applicationDidFinishLaunching();
     }
     ~DelegateTest() override { delegate.reset(); }
 
+    // The simulated cursor is in global display points; the offscreen screen's origin is
+    // the root origin, so Qt positions are the same numbers.
+    void pressAt(QPoint at)
+    {
+        sim.cursor = Point{double(at.x()), double(at.y())};
+        mice.press();
+    }
+    void clickIconAt(QPoint at)
+    {
+        sim.cursor = Point{double(at.x()), double(at.y())};
+        delegate->statusItemActivated();
+    }
+
+    PressMonitor mice;
+    Platform withMice{[this] {
+        Platform::Services s = platform.services();
+        s.mouseMonitor = &mice;
+        return s;
+    }()};
     NoUpdater updater;
     std::unique_ptr<Delegate> delegate;
 };
@@ -93,6 +135,7 @@ TEST_F(DelegateTest, PanelKeys)
 TEST_F(DelegateTest, TrackingEndsTheSliderDragOnceNoButtonIsDown)
 {
     Control& c = delegate->c;
+    delegate->present();
     c.dragKey = QStringLiteral("x0");
     sim.mouseButtons = 1;
     clock.advance(0.45);
@@ -100,6 +143,117 @@ TEST_F(DelegateTest, TrackingEndsTheSliderDragOnceNoButtonIsDown)
     sim.mouseButtons = 0;
     clock.advance(0.45);
     EXPECT_FALSE(c.dragKey.has_value());
+
+    // Hiding the panel ends a drag at once: no tick runs while it is hidden.
+    c.dragKey = QStringLiteral("x0");
+    sim.mouseButtons = 1;
+    delegate->toggle();
+    EXPECT_FALSE(delegate->panel.isVisible());
+    EXPECT_FALSE(c.dragKey.has_value());
+}
+
+// The tracking timer polls the pointer; a hidden panel must cost nothing at all.
+TEST_F(DelegateTest, HiddenPanelMakesNoWakeups)
+{
+    // The start-up's own one-off work (recovery passes, the status line's expiry) ends
+    // within a few seconds; what follows is idle.
+    clock.advance(10);
+    EXPECT_EQ(clock.advance(30), 0) << "work ran while the program sat idle with the panel hidden";
+    EXPECT_EQ(clock.pending(), 0);
+
+    delegate->present();
+    EXPECT_GE(clock.advance(30), int(30 / 0.45)) << "the panel is tracked while it is shown";
+
+    delegate->toggle();
+    clock.advance(10);
+    EXPECT_EQ(clock.advance(30), 0) << "the tracking timer outlived the panel";
+    EXPECT_EQ(clock.pending(), 0);
+}
+
+// A tray that reports no icon geometry: the panel hangs below the click, and a click on the
+// icon that first reached the outside-click monitor still closes the panel.
+TEST_F(DelegateTest, TrayClickTogglesWithoutIconGeometry)
+{
+    AttachedPanel& panel = delegate->panel;
+    const QPoint icon(500, 12);
+    clickIconAt(icon);
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.geometry().top(), icon.y() + 12 + 5); // 5 below an icon-sized square
+    EXPECT_EQ(panel.geometry().left(), icon.x() - 178);   // centred under the click
+
+    pressAt(icon); // the press reaches the monitor first and dismisses ...
+    EXPECT_FALSE(panel.isVisible());
+    clock.advance(0.2);
+    clickIconAt(icon); // ... and the click it belongs to does not reopen
+    EXPECT_FALSE(panel.isVisible());
+
+    clock.advance(0.2);
+    clickIconAt(icon); // the next click opens again
+    EXPECT_TRUE(panel.isVisible());
+
+    pressAt(QPoint(100, 500)); // a click elsewhere ...
+    EXPECT_FALSE(panel.isVisible());
+    clock.advance(0.2);
+    clickIconAt(icon); // ... then one on the icon: a new click that opens
+    EXPECT_TRUE(panel.isVisible());
+
+    pressAt(icon);
+    clock.advance(2);
+    clickIconAt(icon); // too late to belong to the dismissing press
+    EXPECT_TRUE(panel.isVisible());
+}
+
+// Presses in this program's own windows are not outside the panel; a window that lets
+// clicks through (an identify badge) does not count.
+TEST_F(DelegateTest, PressesInOwnWindowsKeepThePanel)
+{
+    AttachedPanel& panel = delegate->panel;
+    QWidget own(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    own.setGeometry(10, 10, 100, 100);
+    own.show();
+    QWidget clickThrough(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    clickThrough.setGeometry(10, 200, 100, 100);
+    clickThrough.show();
+
+    struct Case {
+        const char* what;
+        QPoint at;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"in the panel", QPoint(), true},
+        {"in another window of ours", QPoint(50, 50), true},
+        {"in a window that lets clicks through", QPoint(50, 250), false},
+        {"on nothing of ours", QPoint(300, 500), false},
+    };
+    for (const Case& k : cases) {
+        delegate->present();
+        ASSERT_TRUE(panel.isVisible());
+        ASSERT_FALSE(panel.geometry().intersects(own.geometry()));
+        pressAt(k.at.isNull() ? panel.geometry().center() : k.at);
+        EXPECT_EQ(panel.isVisible(), k.staysOpen) << k.what;
+    }
+}
+
+// The keys work wherever the focus is in the program, not only in the panel.
+TEST_F(DelegateTest, PanelKeysWorkFromOtherWindows)
+{
+    Control& c = delegate->c;
+    delegate->present();
+    QWidget popover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    popover.show();
+
+    c.showPreferences();
+    QTest::keyClick(&popover, Qt::Key_Escape);
+    EXPECT_FALSE(c.showingPreferences);
+
+    int undone = 0;
+    c.remember([&undone](Control&) {
+        ++undone;
+        return true;
+    });
+    QTest::keyClick(&popover, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone, 1);
 }
 
 // SIGTERM takes the normal quit path: the session memory is written on the way out.
@@ -118,6 +272,56 @@ TEST(ShellProcess, TerminationSignalSavesTheSessionAndExitsCleanly)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral("Quorvel/Quorvel.plist"))));
+}
+
+} // namespace
+
+namespace {
+
+// Without an X display the program says in one line how to start it, instead of aborting.
+TEST(ShellProcess, WithoutADisplayOneLineSaysHowToStart)
+{
+    QTemporaryDir config;
+    for (const QString& display : {QString(), QStringLiteral(":1999")}) {
+        QProcessEnvironment env = programEnvironment(config.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // Qt's own choice: X11
+        env.remove(QStringLiteral("QUORVEL_PLATFORM"));
+        if (display.isEmpty()) env.remove(QStringLiteral("DISPLAY"));
+        else env.insert(QStringLiteral("DISPLAY"), display);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUORVEL_BINARY), {});
+        ASSERT_TRUE(p.waitForFinished(10000)) << display.toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << display.toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << display.toStdString();
+        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.front().contains(QStringLiteral("scripts/run.sh"))) << lines.front().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    }
+}
+
+// The start-up log names the backend, why it was chosen, and every display it found.
+TEST(ShellProcess, StartLogsThePlatformChoiceAndTheDisplays)
+{
+    QTemporaryDir config;
+    QProcess p;
+    p.setProcessEnvironment(programEnvironment(config.path()));
+    p.start(QStringLiteral(QUORVEL_BINARY), {});
+    ASSERT_TRUE(p.waitForStarted());
+    QString log;
+    QDeadlineTimer deadline(10000);
+    while (p.state() == QProcess::Running && log.count(QStringLiteral("screen \"")) < 3 && !deadline.hasExpired()) {
+        p.waitForReadyRead(100);
+        log += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_TRUE(log.contains(QStringLiteral("platform sim chosen: QUORVEL_PLATFORM is sim"))) << log.toStdString();
+    // The built-in scene: three displays, the first of them the main one.
+    EXPECT_TRUE(log.contains(QStringLiteral("display 1: 1512x982 at (0, 0), main"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("display ")), 3) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("screen \"")), 3) << log.toStdString();
 }
 
 } // namespace

@@ -43,13 +43,19 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString
     return desktop;
 }
 
-bool X11Desktop::usable(const QString& displayName)
+bool X11Desktop::usable(const QString& displayName, QString* why)
 {
-    std::unique_ptr<X11Connection> x = X11Connection::open(displayName, nullptr);
+    std::unique_ptr<X11Connection> x = X11Connection::open(displayName, why);
     if (!x) return false;
     const std::optional<X11Layout> layout = x->readLayout();
-    return layout && std::any_of(layout->outputs.begin(), layout->outputs.end(),
-                                 [](const X11Layout::Output& o) { return o.connected; });
+    if (!layout) {
+        if (why) *why = QStringLiteral("its display layout cannot be read");
+        return false;
+    }
+    const bool connected = std::any_of(layout->outputs.begin(), layout->outputs.end(),
+                                       [](const X11Layout::Output& o) { return o.connected; });
+    if (!connected && why) *why = QStringLiteral("no output is connected");
+    return connected;
 }
 
 Platform::Services X11Desktop::services(Scheduler& scheduler)

@@ -35,7 +35,7 @@ public:
     // server is unreachable, has no RandR 1.5 or no connected output.
     static std::unique_ptr<X11Desktop> open(const QString& displayName, QString* error = nullptr);
     // Whether `open` would succeed; for choosing the platform.
-    static bool usable(const QString& displayName);
+    static bool usable(const QString& displayName, QString* why = nullptr);
     ~X11Desktop() override;
 
     // The services of this desktop, with the given scheduler as the main queue.
@@ -77,6 +77,7 @@ public:
     // Screens
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
+    Point windowSystemOrigin() const override;
 
     // Accessibility, over the window manager's hints; trust is always granted.
     bool isProcessTrusted() const override;

@@ -109,6 +109,12 @@ std::vector<Screen> X11Desktop::screens() const
     return out;
 }
 
+Point X11Desktop::windowSystemOrigin() const
+{
+    const X11Layout* l = d_->current();
+    return l ? State::origin(*l) : Point{};
+}
+
 std::optional<Screen> X11Desktop::mainScreen() const
 {
     const std::vector<Screen> all = screens();

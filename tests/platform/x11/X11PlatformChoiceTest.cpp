@@ -36,15 +36,19 @@ TEST_F(X11ServerTest, PlatformIsChosenByTheVariableElseByTheServerInDisplay)
         QString platform; // null: unset
         QString displayName;
         QString backend;  // empty: no platform at all
+        QString why;      // what the start-up log gives as the reason
     };
     const QString nowhere = QStringLiteral(":1999");
     const Case cases[] = {
-        {"unset, a usable server", QString(), display, QStringLiteral("x11")},
-        {"unset, no server", QString(), nowhere, QStringLiteral("sim")},
-        {"sim asked for", QStringLiteral("sim"), display, QStringLiteral("sim")},
-        {"x11 asked for", QStringLiteral("x11"), display, QStringLiteral("x11")},
-        {"x11 asked for, no server", QStringLiteral("x11"), nowhere, QString()},
-        {"something else", QStringLiteral("wayland"), display, QString()},
+        {"unset, a usable server", QString(), display, QStringLiteral("x11"),
+         QStringLiteral("the X server %1 has RandR 1.5 and a connected output").arg(display)},
+        {"unset, no server", QString(), nowhere, QStringLiteral("sim"),
+         QStringLiteral("the X server %1 cannot serve: ").arg(nowhere)},
+        {"unset, no DISPLAY", QString(), QString(), QStringLiteral("sim"), QStringLiteral("DISPLAY is not set")},
+        {"sim asked for", QStringLiteral("sim"), display, QStringLiteral("sim"), QStringLiteral("QUORVEL_PLATFORM is sim")},
+        {"x11 asked for", QStringLiteral("x11"), display, QStringLiteral("x11"), QStringLiteral("QUORVEL_PLATFORM is x11")},
+        {"x11 asked for, no server", QStringLiteral("x11"), nowhere, QString(), QString()},
+        {"something else", QStringLiteral("wayland"), display, QString(), QString()},
     };
     for (const Case& c : cases) {
         Environment env;
@@ -60,6 +64,7 @@ TEST_F(X11ServerTest, PlatformIsChosenByTheVariableElseByTheServerInDisplay)
         }
         ASSERT_TRUE(host) << c.what << ": " << error.toStdString();
         EXPECT_EQ(host->backend(), c.backend) << c.what;
+        EXPECT_TRUE(host->reason().startsWith(c.why)) << c.what << ": " << host->reason().toStdString();
         if (c.backend == QLatin1String("x11")) {
             EXPECT_EQ(host->platform().displays().onlineDisplayList().size(), 3u) << c.what;
         }

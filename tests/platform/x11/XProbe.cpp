@@ -357,6 +357,49 @@ bool XProbe::managed(unsigned long window)
     return listed && extents && XGetWindowAttributes(dpy_, window, &a) && a.map_state == IsViewable;
 }
 
+int XProbe::stackPosition(unsigned long window)
+{
+    const Window root = DefaultRootWindow(dpy_);
+    Window topLevel = window;
+    for (;;) {
+        Window r = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy_, topLevel, &r, &parent, &children, &n)) return -1;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        topLevel = parent;
+    }
+    Window r = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    int position = -1;
+    if (XQueryTree(dpy_, root, &r, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n; ++i)
+            if (children[i] == topLevel) position = int(i); // bottom to top
+    }
+    if (children) XFree(children);
+    return position;
+}
+
+std::vector<unsigned long> XProbe::property(unsigned long window, const char* name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(dpy_, window, atom(name), 0, 4096, False, AnyPropertyType, &type, &format, &n, &after,
+                           &data) == 0
+        && data && format == 32) {
+        // Xlib hands 32-bit items over as longs, sign-extended.
+        const auto* v = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < n; ++i) values.push_back(v[i] & 0xFFFFFFFFUL);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
 void XProbe::setFullScreen(unsigned long window, bool on)
 {
     XEvent ev{};
@@ -418,6 +461,14 @@ void XProbe::button(int number, bool down)
 {
     XTestFakeButtonEvent(dpy_, unsigned(number), down ? True : False, 0);
     sync();
+}
+
+void XProbe::click(int x, int y)
+{
+    XTestFakeMotionEvent(dpy_, -1, x, y, 0);
+    sync();
+    button(1, true);
+    button(1, false);
 }
 
 int XProbe::grabKey(const QString& key, unsigned modifiers)

@@ -76,6 +76,14 @@ public:
     // The window's frame (the client grown by _NET_FRAME_EXTENTS) in root pixels.
     std::optional<Rect> frame(unsigned long window);
     bool managed(unsigned long window);
+    // Where the window's top-level ancestor (its frame, when the window manager reparents
+    // it) stands among the root's children, as the server stacks them: 0 is the bottom;
+    // -1 when the window does not exist. The server's own order, because jwm 2.4 lists
+    // _NET_CLIENT_LIST_STACKING top first within each layer.
+    int stackPosition(unsigned long window);
+    // A 32-bit property of the window (cardinals, windows or atoms); empty when unset.
+    std::vector<unsigned long> property(unsigned long window, const char* name);
+    unsigned long internAtom(const char* name) { return atom(name); }
     void setFullScreen(unsigned long window, bool on);
     void iconify(unsigned long window);
 
@@ -87,6 +95,8 @@ public:
     void tapKey(const QString& key);
     void key(const QString& key, bool down);
     void button(int number, bool down);
+    // Moves the pointer to a root position and clicks button 1 there, through XTest.
+    void click(int x, int y);
     // Grabs a key combination on the root window like another program would; returns the
     // X error code (0: granted, 10: BadAccess).
     int grabKey(const QString& key, unsigned modifiers);

@@ -1,0 +1,42 @@
+// The main of the window tests: Qt on the fixture's X server, so this program's windows are
+// real X windows under its window manager. Without a reachable server Qt runs offscreen and
+// every test skips, saying why.
+
+#include "X11ServerTest.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString reachableDisplay()
+{
+    QString display = qEnvironmentVariable("QUORVEL_X11_DISPLAY");
+    if (display.isEmpty()) {
+        QString reason;
+        QString path = qEnvironmentVariable("QUORVEL_X11_STATE");
+        if (path.isEmpty()) path = QStringLiteral(QUORVEL_X11_STATE);
+        display = displayFromState(path, &reason);
+    }
+    if (display.isEmpty() || !XProbe(display).ok()) return {};
+    return display;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString display = reachableDisplay();
+    if (display.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", display.toLocal8Bit());
+    }
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
