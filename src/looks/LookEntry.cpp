@@ -58,7 +58,13 @@ void LookEntry::reread()
     if (!built_ || wanted != state_) build(wanted);
     if (state_ != State::Normal) return;
 
-    if (summary_) summary_->setText(summary(c_, item_));
+    if (summary_) {
+        // At most two lines: the text is cut to what two lines of the label's width hold.
+        const int width = summary_->width() > 0 ? summary_->width() : 200;
+        const QFontMetrics metrics(summary_->font());
+        summary_->setText(metrics.elidedText(summary(c_, item_), Qt::ElideRight, 2 * width - metrics.averageCharWidth() * 4));
+        summary_->setToolTip(summary(c_, item_));
+    }
     const std::optional<Look> active = c_.active();
     const bool shown = active && active->id == item_.id;
     mark_->setVisible(shown);
@@ -143,7 +149,7 @@ void LookEntry::buildNormal()
         summary_->setFont(LookStyle::caption(font()));
         LookStyle::paintText(summary_, LookStyle::secondary());
         summary_->setWordWrap(true);
-        summary_->setMaximumHeight(QFontMetrics(summary_->font()).lineSpacing() * 2);
+        summary_->setMaximumHeight(QFontMetrics(summary_->font()).lineSpacing() * 2 + 2);
         summary_->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->addWidget(summary_);
     }
