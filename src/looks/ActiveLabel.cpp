@@ -14,9 +14,7 @@ ActiveLabel::ActiveLabel(Control& c, QWidget* parent) : ObservingView(parent), c
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     // A plain button: no chrome, the whole row takes clicks.
-    button_ = new QPushButton(this);
-    button_->setFlat(true);
-    button_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    button_ = new LookStyle::PlainButton(this);
     outer->addWidget(button_);
 
     auto* row = new QHBoxLayout(button_);

@@ -14,12 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString plainStyle = QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }");
-
-} // namespace
-
 LookEntry::LookEntry(Control& c, Look item, QWidget* parent) : ObservingView(parent), c_(c), item_(std::move(item))
 {
     setObjectName(QStringLiteral("LookEntry"));
@@ -113,9 +107,7 @@ void LookEntry::build(State state)
 
 QPushButton* LookEntry::actionButton(GlyphShape shape, const QString& tip, const QString& label)
 {
-    auto* button = new QPushButton(content_);
-    button->setFlat(true);
-    button->setStyleSheet(plainStyle);
+    auto* button = new LookStyle::PlainButton(content_);
     button->setFixedSize(24, 26);
     button->setToolTip(tip);
     button->setAccessibleName(label);
@@ -130,10 +122,8 @@ void LookEntry::buildNormal()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(7);
 
-    look_ = new QPushButton(content_);
+    look_ = new LookStyle::PlainButton(content_);
     look_->setObjectName(QStringLiteral("LookButton"));
-    look_->setFlat(true);
-    look_->setStyleSheet(plainStyle);
     look_->setToolTip(item_.name);
     look_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* label = new QVBoxLayout(look_);

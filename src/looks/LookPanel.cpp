@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,6 +138,8 @@ LookPanel::LookPanel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     for (int i = 0; i < kinds_.size(); ++i) buildSection(sections_[std::size_t(i)], kinds_[i], list, stack);
     stack->addStretch(1);
     scroll_->setWidget(list);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &LookPanel::buildWhenNear);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &LookPanel::buildWhenNear);
     scroll_->viewport()->setAutoFillBackground(false);
     card->addWidget(scroll_, 1);
 
@@ -182,7 +185,13 @@ void LookPanel::buildSection(Section& section, const QString& kind, QWidget* par
 
 QString LookPanel::count(int index) const { return sections_[std::size_t(index)].badge->text(); }
 
-void LookPanel::fill(Section& section, const std::vector<Look>& items)
+namespace {
+// Rows built when the card opens and each time the list scrolls near its end: more than a
+// tall panel shows at once.
+constexpr std::size_t rowBatch = 24;
+} // namespace
+
+void LookPanel::fill(Section& section, std::vector<Look> items)
 {
     for (LookEntry* row : section.rows) {
         section.list->removeWidget(row);
@@ -191,12 +200,32 @@ void LookPanel::fill(Section& section, const std::vector<Look>& items)
         row->deleteLater();
     }
     section.rows.clear();
-    QWidget* box = section.box;
-    for (const Look& look : items) {
-        auto* row = new LookEntry(c_, look, box);
-        section.list->addWidget(row);
-        section.rows.push_back(row);
+    section.items = std::move(items);
+}
+
+bool LookPanel::buildMore(std::size_t count)
+{
+    std::size_t built = 0;
+    bool complete = true;
+    for (Section& section : sections_) {
+        // A section shows once every section above it has all its rows, so rows built
+        // later never push a section that is already on screen.
+        section.box->setVisible(complete);
+        while (section.rows.size() < section.items.size() && built < count) {
+            auto* row = new LookEntry(c_, section.items[section.rows.size()], section.box);
+            section.list->addWidget(row);
+            section.rows.push_back(row);
+            ++built;
+        }
+        complete = complete && section.rows.size() == section.items.size();
     }
+    return !complete;
+}
+
+void LookPanel::buildWhenNear()
+{
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    if (bar->maximum() - bar->value() < 2 * scroll_->viewport()->height()) buildMore(rowBatch);
 }
 
 void LookPanel::reread()
@@ -221,8 +250,9 @@ void LookPanel::reread()
         LookStyle::paintText(section.symbol, colour);
         section.badge->setText(QString::number(items.size()));
         section.divider->setVisible(!none);
-        fill(section, items);
+        fill(section, std::move(items));
     }
+    buildMore(rowBatch);
 }
 
 void LookPanel::paintEvent(QPaintEvent*)

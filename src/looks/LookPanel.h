@@ -30,7 +30,11 @@ public:
     const QStringList& kinds() const { return kinds_; }
     QWidget* section(int index) const { return sections_[std::size_t(index)].box; }
     QString count(int index) const;
+    // The rows built so far: rows are built in display order as the list scrolls towards
+    // them, so a long list opens at once.
     std::vector<LookEntry*> rows(int index) const { return sections_[std::size_t(index)].rows; }
+    // Builds up to `count` more rows; false when every row is built.
+    bool buildMore(std::size_t count);
 
 protected:
     void reread() override;
@@ -45,9 +49,11 @@ private:
         QWidget* divider = nullptr;
         QVBoxLayout* list = nullptr;
         std::vector<LookEntry*> rows;
+        std::vector<Look> items; // the section's looks, built into rows in this order
     };
     void buildSection(Section& section, const QString& kind, QWidget* parent, QVBoxLayout* into);
-    void fill(Section& section, const std::vector<Look>& items);
+    void fill(Section& section, std::vector<Look> items);
+    void buildWhenNear();
 
     Control& c_;
     const QStringList kinds_{QStringLiteral("개별 모니터"), QStringLiteral("다중 모니터"), QStringLiteral("작업 환경")};

@@ -50,6 +50,12 @@ void ElidedLabel::elide()
     setText(QFontMetrics(font()).elidedText(full_, mode_, std::max(0, width())));
 }
 
+PlainButton::PlainButton(QWidget* parent) : QPushButton(parent)
+{
+    setFlat(true);
+    setCursor(Qt::ArrowCursor);
+}
+
 GlyphLabel* glyph(GlyphShape shape, qreal size, qreal weight, const QColor& colour, QWidget* parent)
 {
     auto* label = new GlyphLabel(shape, size, weight, parent);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace LookStyle {
@@ -35,6 +36,17 @@ private:
     void elide();
     Qt::TextElideMode mode_;
     QString full_;
+};
+
+// A plain button: it draws nothing itself (no bezel, no background), its children are its
+// label and its whole rectangle takes clicks. Painting nothing is also far cheaper than a
+// style sheet when a list holds a thousand of them.
+class PlainButton : public QPushButton {
+public:
+    explicit PlainButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
 };
 
 // A glyph drawn in a fixed colour (the accent, or the secondary style).

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -109,11 +110,13 @@ std::optional<std::vector<Look>> PresetFile::merging(const std::vector<Look>& cu
 {
     if (version != 1 || presets.empty() || presets.size() > maxLooks) return std::nullopt;
     std::vector<Look> working = current;
+    // Every duplicate shares its name with a look of the working list, so only the looks of
+    // one name are compared; ids and names are looked up, not scanned.
     std::set<QUuid> ids;
-    std::set<QString> names;
-    for (const Look& l : working) {
-        ids.insert(l.id);
-        names.insert(canonicalText(l.name));
+    std::multimap<QString, std::size_t> byName;
+    for (std::size_t i = 0; i < working.size(); ++i) {
+        ids.insert(working[i].id);
+        byName.emplace(canonicalText(working[i].name), i);
     }
     for (Look look : presets) {
         look.values = normalizedValues(std::move(look.values));
@@ -121,13 +124,14 @@ std::optional<std::vector<Look>> PresetFile::merging(const std::vector<Look>& cu
             for (ProfilePart& part : *look.parts) part.values = normalizedValues(std::move(part.values));
         if (!acceptable(look)) return std::nullopt;
 
-        const bool duplicate = std::any_of(working.begin(), working.end(),
-                                           [&look](const Look& l) { return l == look || sameContent(l, look); });
+        const QString name = canonicalText(look.name);
+        const auto [first, last] = byName.equal_range(name);
+        const bool duplicate = std::any_of(first, last, [&](const auto& entry) { return sameContent(working[entry.second], look); });
         if (duplicate) continue;
         if (ids.count(look.id)) look.id = QUuid::createUuid();
-        if (names.count(canonicalText(look.name))) look.name = LookBook::unique(collisionBase(look.name), working);
+        if (first != last) look.name = LookBook::unique(collisionBase(look.name), working);
         ids.insert(look.id);
-        names.insert(canonicalText(look.name));
+        byName.emplace(canonicalText(look.name), working.size());
         working.push_back(std::move(look));
     }
     return working;

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -294,4 +296,36 @@ TEST_F(LookViews, FourDisplayLookWithOneConnectedWaitsForTheOthers)
     EXPECT_FALSE(c.pendingDisplays.count(wideToken));
     EXPECT_EQ(c.history->size(), history);
     EXPECT_EQ(LookEntry::summary(c, four), QStringLiteral("2/4대 연결 · Built-in Retina Display, LG ULTRAWIDE"));
+}
+
+TEST_F(LookViews, LongListBuildsItsRowsAsItScrolls)
+{
+    std::vector<Look> looks;
+    for (int i = 0; i < 150; ++i)
+        looks.push_back(Look{QUuid::createUuid(), QStringLiteral("L%1").arg(i), with(neutral, 0, 50 + i % 50), 1,
+                             std::nullopt, std::nullopt, std::nullopt});
+    looks.push_back(Look{QUuid::createUuid(), QStringLiteral("M"), neutral, 1,
+                         std::vector<ProfilePart>{{laptopToken, "맥북", neutral, 1}}, std::nullopt, std::nullopt});
+    ASSERT_TRUE(c.commit(looks));
+    LookPanel page(c);
+    page.resize(324, 560);
+    page.show();
+    settle();
+    EXPECT_EQ(page.count(0), QStringLiteral("150"));
+    EXPECT_EQ(page.count(1), QStringLiteral("1"));
+    const std::size_t first = page.rows(0).size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 150u);
+    // The section below waits until every row above it is there.
+    EXPECT_TRUE(page.section(1)->isHidden());
+    auto* scroll = page.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (int i = 0; i < 100 && page.rows(1).empty(); ++i) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        settle();
+    }
+    EXPECT_EQ(page.rows(0).size(), 150u);
+    EXPECT_EQ(page.rows(1).size(), 1u);
+    EXPECT_FALSE(page.section(1)->isHidden());
+    EXPECT_EQ(page.rows(0)[149]->item().name, QStringLiteral("L149"));
 }
