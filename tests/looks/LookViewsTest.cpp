@@ -13,6 +13,7 @@
 
 #include "SimFixture.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -328,4 +329,42 @@ TEST_F(LookViews, LongListBuildsItsRowsAsItScrolls)
     EXPECT_EQ(page.rows(1).size(), 1u);
     EXPECT_FALSE(page.section(1)->isHidden());
     EXPECT_EQ(page.rows(0)[149]->item().name, QStringLiteral("L149"));
+}
+
+TEST_F(LookViews, EditorSavesAWholeWorkspace)
+{
+    Panel panel(c);
+    panel.resize(356, 760);
+    panel.show();
+    panel.saveButton()->click();
+    settle();
+    LookEditor* editor = panel.lookEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->deskNote()->isHidden());
+    editor->workspaceSegment()->click();
+    settle();
+    EXPECT_TRUE(c.workspaceSave);
+    EXPECT_FALSE(c.multiSave);
+    EXPECT_FALSE(editor->deskNote()->isHidden());
+    EXPECT_TRUE(editor->summary()->isHidden());
+    EXPECT_TRUE(editor->modesBox()->isChecked());
+    editor->splitBox()->click();
+    EXPECT_FALSE(c.includeSplit);
+    grab(panel, "editor-workspace");
+    type(editor->nameField(), QStringLiteral("책상"));
+    editor->confirmButton()->click();
+    settle();
+    ASSERT_FALSE(c.pendingLook->has_value()) << c.editorError->toStdString();
+    ASSERT_TRUE(c.looks->front().workspace);
+    EXPECT_FALSE(c.looks->front().workspace->split);
+    EXPECT_EQ(panel.lookPanel()->count(2), QStringLiteral("1"));
+    grab(panel, "looks-workspace");
+
+    // Back on the single scope both flags are off.
+    panel.saveButton()->click();
+    settle();
+    panel.lookEditor()->workspaceSegment()->click();
+    panel.lookEditor()->singleSegment()->click();
+    EXPECT_FALSE(c.workspaceSave);
+    EXPECT_FALSE(c.multiSave);
 }
