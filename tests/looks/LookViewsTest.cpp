@@ -118,10 +118,15 @@ TEST_F(LookViews, ActiveLabelFollowsTheSelectedMonitor)
     EXPECT_EQ(c.activeText(), QStringLiteral("저녁 · 수정됨"));
     EXPECT_TRUE(c.matches(evening, c.screens->front()));
     EXPECT_EQ(label.button()->toolTip(), QStringLiteral("현재 프리셋 · 저녁 · 수정됨"));
+    LookEntry entry(c, evening);
+    settle();
+    ASSERT_TRUE(entry.activeMark()->isVisibleTo(&entry));
+    EXPECT_EQ(entry.activeMark()->shape(), GlyphShape::CheckCircle);
 
     c.set(with(neutral, 6, 31));
     settle();
     EXPECT_EQ(label.stateText(), QStringLiteral("저녁 · 수정됨 · 수정됨"));
+    EXPECT_EQ(entry.activeMark()->shape(), GlyphShape::DottedCircle);
     c.set(with(neutral, 6, 30));
     c.bypass = true;
     settle();
