@@ -11,10 +11,8 @@ namespace {
 
 // Points in time are stored as seconds since 2001-01-01 00:00:00 UTC.
 constexpr qint64 referenceMSecs = 978307200000; // that instant, in ms since 1970
-// About 3000 years either side of the reference. Within it the millisecond count is exact
-// in a double, so every instant read writes back to a number that reads back to the same
-// millisecond (the store compares what it reads back with what it wrote).
-constexpr double maxSeconds = 1.0e11;
+// Beyond this many seconds from the reference the millisecond count leaves qint64.
+constexpr double maxSeconds = 9.0e15;
 
 std::optional<double> referenceSeconds(const QDateTime& t)
 {
