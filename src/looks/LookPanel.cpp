@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A section's background: fainter while it is empty, outlined inside its edge.
@@ -236,6 +238,9 @@ void LookPanel::reread()
     scroll_->setVisible(!looks.empty());
     if (looks == shown_ && !sections_.front().badge->text().isEmpty()) return;
     shown_ = looks;
+    // As many rows as were there before, so a change deep in a long list keeps its place.
+    std::size_t built = 0;
+    for (const Section& section : sections_) built += section.rows.size();
 
     for (int i = 0; i < kinds_.size(); ++i) {
         Section& section = sections_[std::size_t(i)];
@@ -252,7 +257,7 @@ void LookPanel::reread()
         section.divider->setVisible(!none);
         fill(section, std::move(items));
     }
-    buildMore(rowBatch);
+    buildMore(std::max(built, rowBatch));
 }
 
 void LookPanel::paintEvent(QPaintEvent*)

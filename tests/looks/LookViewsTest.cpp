@@ -334,6 +334,12 @@ TEST_F(LookViews, LongListBuildsItsRowsAsItScrolls)
     EXPECT_EQ(page.rows(1).size(), 1u);
     EXPECT_FALSE(page.section(1)->isHidden());
     EXPECT_EQ(page.rows(0)[149]->item().name, QStringLiteral("L149"));
+
+    // A change of the list keeps every row that was there.
+    c.deleteLook(looks[149]);
+    settle();
+    EXPECT_EQ(page.rows(0).size(), 149u);
+    EXPECT_EQ(page.rows(1).size(), 1u);
 }
 
 TEST_F(LookViews, EditorSavesAWholeWorkspace)
