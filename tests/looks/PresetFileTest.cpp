@@ -8,7 +8,10 @@
 
 #include "SimFixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -382,4 +385,36 @@ TEST_F(PresetFileTest, MigratedNamesStayWithinFortyCharacters)
     Control other{*Defaults::suite(QStringLiteral("QV.PresetFile.other.") + QUuid::createUuid().toString(QUuid::WithoutBraces))};
     other.importFile(path);
     EXPECT_EQ(*other.status, QStringLiteral("프리셋 2개 가져옴"));
+}
+
+TEST_F(PresetFileTest, ExportDialogOffersJsonUnderTheDefaultName)
+{
+    ASSERT_TRUE(c.commit({single(QStringLiteral("A"))}));
+    const QString target = dir.filePath(QStringLiteral("Quorvel-Presets.json"));
+    QStringList filters;
+    QString proposed;
+    bool seen = false;
+    // Answers the dialog once it is up: records what it offers and saves into the folder.
+    std::function<void()> answer = [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            seen = true;
+            filters = dialog->nameFilters();
+            proposed = dialog->selectedFiles().value(0);
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    c.transfer(false);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(filters, QStringList{QStringLiteral("JSON (*.json)")});
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("Quorvel-Presets.json"))) << proposed.toStdString();
+    EXPECT_EQ(*c.status, QStringLiteral("프리셋 1개 내보냄"));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(c.fileDialog);
 }
