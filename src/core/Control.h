@@ -208,6 +208,40 @@ public:
     void finishEdit();
     // Writes the current colour of the look's connected monitors into it.
     void overwrite(const Look& look);
+    // The look row's confirmed delete: the look leaves the list and every active mark.
+    void deleteLook(const Look& look);
+
+    // The look active on the selected monitor, if it still exists.
+    std::optional<Look> active() const;
+    // Whether the monitor's current colour equals what the look stores for it, exactly.
+    bool matches(const Look& look, const Monitor& monitor) const;
+    // The selected monitor's look state: "기본값", "사용자 설정", or the active look's name
+    // with " · 원본 보기" or " · 수정됨" when the monitor no longer shows it as stored.
+    QString activeText() const;
+
+    // One import (true) or export (false) of the looks file through the system's file
+    // dialog; the outcome goes to the status line.
+    void transfer(bool importing);
+    // The two halves of a transfer once a file is chosen.
+    void importFile(const QString& path);
+    void exportFile(const QString& path);
+    // Tests answer the file dialog themselves: the function gets whether an import is asked
+    // and gives the chosen path, or none for a cancel.
+    static void setTransferChooserForTesting(std::function<std::optional<QString>(bool)> chooser);
+
+    // ---- workspaces ---------------------------------------------------------------------
+    // The connected monitors that are physical displays (a split's halves left out).
+    std::vector<Monitor> physicalScreens() const;
+    // The live display setup as a workspace with the three switches; none while virtual
+    // HiDPI runs or the split switches, or when the setup cannot be read or is not valid.
+    std::optional<Workspace> captureDesk(bool withModes, bool withLayout, bool withSplit) const;
+    // A workspace look applied whole: stops a running split, then plans the setup.
+    void loadDesk(const Look& look, const Workspace& workspace);
+    // Writes the workspace's modes and origins in one transaction and lets the user keep or
+    // revert them; colours and split follow a keep.
+    void planDesk(const Look& look, const Workspace& workspace, const std::optional<Workspace>& previousSplit);
+    // Puts the split settings of a workspace back and, when it names one, starts its split.
+    void restoreSplit(const std::optional<Workspace>& workspace);
 
     // ---- panel ----------------------------------------------------------------------------
     void updateChart();

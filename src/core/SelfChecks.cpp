@@ -4,6 +4,8 @@
 #include "core/SelfCheck.h"
 #include "looks/LookBook.h"
 #include "looks/LookValues.h"
+#include "looks/PresetFile.h"
+#include "looks/Workspace.h"
 #include "placement/DesktopPlacement.h"
 #include "placement/Layout.h"
 #include "placement/VirtualPair.h"
@@ -196,7 +198,19 @@ void preferencesAndSession()
     Defaults::removePersistentDomain(suiteName);
 }
 
-void workspaceAndCurves() { passed("RGB lift, workspace and curve tests passed"); }
+void looks()
+{
+    PresetFile::test();
+    LookBook::test();
+    Look::groupTests();
+}
+
+// The gamma-curve checks of the earlier group are reported with this line.
+void workspaceAndCurves()
+{
+    Workspace::test();
+    passed("RGB lift, workspace and curve tests passed");
+}
 
 void arrangementAndTint()
 {
@@ -229,13 +243,12 @@ void arrangementAndTint()
 
 const std::vector<SelfCheckGroup>& selfCheckGroups()
 {
-    // The groups of the look model and the export file join with those features.
     static const std::vector<SelfCheckGroup> groups = {
         {"confirmation placement", confirmationPlacement},
         {"split geometry and numbering", splitGeometry},
         {"desktop and window placement", placement},
         {"virtual HiDPI size", virtualSize},
-        {"looks store", LookBook::test},
+        {"export file, looks store and grouping", looks},
         {"streamed-display transforms", streamedTransforms},
         {"gamma curves", gammaCurves},
         {"preferences, decisions and session memory", preferencesAndSession},

@@ -4,9 +4,9 @@
 
 #include "core/Control.h"
 
+#include "looks/Graphemes.h"
 #include "looks/SameText.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <iterator>
@@ -15,15 +15,6 @@
 namespace {
 
 const QString connectionText = QStringLiteral("화면 연결을 확인하고 다시 저장하세요.");
-
-// User-perceived characters: a Hangul syllable or an emoji with modifiers counts once.
-int perceivedLength(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
-}
 
 // White space and line breaks (tab, line feed to carriage return, next line, every Unicode
 // separator) go at both ends; nothing inside the text changes.
@@ -102,17 +93,21 @@ void Control::finishEdit()
 
     const bool fresh = look.name.isEmpty();
     if (fresh) {
-        if (workspaceSave) {
-            // Capturing the display setup of a workspace is not available in this build, so
-            // a workspace look is refused the way an uncapturable setup is.
-            if (!includeModes && !includeLayout && !includeSplit)
-                editorError = QStringLiteral("저장할 화면 설정을 선택하세요.");
-            else
-                editorError = QStringLiteral("가상 HiDPI 또는 화면 전환을 종료하세요.");
-            return;
-        }
         std::vector<ProfilePart> candidates;
-        if (multiSave) {
+        if (workspaceSave) {
+            if (!includeModes && !includeLayout && !includeSplit) {
+                editorError = QStringLiteral("저장할 화면 설정을 선택하세요.");
+                return;
+            }
+            std::optional<Workspace> desk = captureDesk(includeModes, includeLayout, includeSplit);
+            if (!desk) {
+                editorError = QStringLiteral("가상 HiDPI 또는 화면 전환을 종료하세요.");
+                return;
+            }
+            look.workspace = std::move(*desk);
+            // The colours the physical monitors show now, when the editor is confirmed.
+            for (const Monitor& m : physicalScreens()) candidates.push_back(snapshot(m));
+        } else if (multiSave) {
             candidates = captured;
         } else {
             std::copy_if(captured.begin(), captured.end(), std::back_inserter(candidates),
@@ -123,7 +118,7 @@ void Control::finishEdit()
             return;
         }
         // A single look only checks that its source monitor is still connected.
-        if (multiSave) look.parts = candidates;
+        if (multiSave || workspaceSave) look.parts = candidates;
     }
 
     look.name = name;
@@ -191,10 +186,18 @@ void Control::overwrite(const Look& look)
         return;
     }
     if (look.workspace) {
-        // The display setup of a workspace look cannot be captured again in this build;
-        // storing the colours alone would drop the saved setup, so the overwrite is refused.
-        status = QStringLiteral("저장된 모니터 구성을 연결하세요.");
-        return;
+        // The setup of now, with the switches the look was saved with, for the same displays.
+        const Workspace& stored = *look.workspace;
+        std::optional<Workspace> desk = captureDesk(stored.modes, stored.layout, stored.split);
+        std::set<QString> storedTokens, capturedTokens;
+        for (const auto& entry : stored.displays) storedTokens.insert(canonicalText(entry.first));
+        if (desk)
+            for (const auto& entry : desk->displays) capturedTokens.insert(canonicalText(entry.first));
+        if (!desk || storedTokens != capturedTokens) {
+            status = QStringLiteral("저장된 모니터 구성을 연결하세요.");
+            return;
+        }
+        updated->workspace = std::move(*desk);
     }
     *index = *updated;
     if (!commit(next)) return;

@@ -1,6 +1,6 @@
 // The controller's side of looks: reading the store (with the migration of legacy keys),
 // committing changes of the list, and applying a look's colours to the connected monitors
-// with read-back and roll-back.
+// with read-back and roll-back (a workspace look's display setup is ControlDesk.cpp's).
 
 #include "core/Control.h"
 
@@ -172,8 +172,12 @@ bool Control::commit(const std::vector<Look>& next)
 
 void Control::load(const Look& look, std::optional<QString> only, bool colorOnly)
 {
-    // Only the colours of a look are applied here, also those of a workspace look.
-    (void)colorOnly;
+    // A workspace look applied whole goes through its display setup first, which comes
+    // back here for the colours; this comes before every other check.
+    if (!only && !colorOnly && look.workspace) {
+        loadDesk(look, *look.workspace);
+        return;
+    }
 
     const auto selectedMonitor = std::find_if(screens->begin(), screens->end(),
                                               [this](const Monitor& m) { return m.id == selected; });

@@ -53,6 +53,10 @@ struct Look {
     // The looks of a JSON array; none when the bytes are not one or any look fails.
     static std::optional<std::vector<Look>> decodeList(const QByteArray& bytes);
 
+    // The self-check of grouping by connected and missing monitors and of the kinds through
+    // a JSON round trip.
+    static void groupTests();
+
     // All seven fields, `id` and `calibration` included; texts by canonical equivalence.
     friend bool operator==(const Look& a, const Look& b);
 };

@@ -1,5 +1,6 @@
 #include "looks/LookBook.h"
 
+#include "looks/Graphemes.h"
 #include "looks/LookValues.h"
 #include "looks/SameText.h"
 
@@ -13,6 +14,8 @@ namespace {
 const QString legacyPrefix = QStringLiteral("preset.");
 const QString legacySatSuffix = QStringLiteral(".sat");
 constexpr std::size_t legacyCount = 13;
+constexpr int maxNameLength = 40;
+constexpr int cutNameLength = 33;
 
 // The legacy vector of a monitor: the numbers of the array, none when the value is not an
 // array of numbers.
@@ -25,6 +28,16 @@ std::optional<std::vector<double>> legacyNumbers(const PlistValue& value)
         out.push_back(e.toReal());
     }
     return out;
+}
+
+// "기존 · " and the monitor's name, kept within the 40 characters a look's name may have:
+// a longer or colliding name is cut to 33 characters, which leaves room for a counter.
+QString migratedName(const QString& title, const std::vector<Look>& looks)
+{
+    const QString name = QStringLiteral("기존 · ") + title;
+    const QString candidate = LookBook::unique(name, looks);
+    if (perceivedLength(candidate) <= maxNameLength) return candidate;
+    return LookBook::unique(perceivedPrefix(name, cutNameLength), looks);
 }
 
 } // namespace
@@ -47,11 +60,17 @@ LookBook::Result<LookBook::Done> LookBook::write(const std::vector<Look>& looks)
 {
     auto bytes = Look::encodeList(looks);
     if (!bytes) return Error::Unencodable;
+    const PlistValue before = db.object(key);
     if (!db.set(key, PlistValue(*bytes))) return Error::Unwritable;
     auto back = items();
-    if (!back) return back.error();
-    if (*back != looks) return Error::Mismatch;
-    return Done{};
+    if (back && *back == looks) return Done{};
+    // A write that does not read back is reported as failed, so the store must keep what
+    // memory still holds: the previous bytes go back (an absent key is removed again).
+    if (before.isValid())
+        db.set(key, before);
+    else
+        db.remove(key);
+    return back ? Error::Mismatch : back.error();
 }
 
 LookBook::Result<std::vector<Look>> LookBook::migrate(const QString& token, const QString& title) const
@@ -75,7 +94,7 @@ LookBook::Result<std::vector<Look>> LookBook::migrate(const QString& token, cons
 
     std::vector<Look> next = std::move(looks.value());
     Look migrated;
-    migrated.name = unique(QStringLiteral("기존 · ") + title, next);
+    migrated.name = migratedName(title, next);
     migrated.values = values;
     migrated.sat = sat;
     next.push_back(std::move(migrated));

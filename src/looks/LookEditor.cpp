@@ -5,6 +5,7 @@
 #include "panel/PixelFont.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -158,7 +159,7 @@ QString segmentStyle()
         " QPushButton:checked { background: rgba(255,255,255,64); }"
         " QPushButton:disabled { color: rgba(255,255,255,64); }"
         " QPushButton#ScopeSingle { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
-        " QPushButton#ScopeMulti { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }");
+        " QPushButton#ScopeWorkspace { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }");
 }
 
 QString fieldStyle()
@@ -212,6 +213,24 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent) : ObservingView(p
         summary_->setFixedWidth(contentWidth);
         paintSecondary(summary_);
         head->addWidget(summary_);
+        // The workspace scope: what the whole desk keeps besides the colours.
+        deskNote_ = new QLabel(QStringLiteral("연결된 모니터의 색상과 선택한 설정을 저장합니다."), card);
+        deskNote_->setObjectName(QStringLiteral("LookEditorDeskNote"));
+        deskNote_->setFont(caption(deskNote_->font()));
+        deskNote_->setWordWrap(true);
+        deskNote_->setFixedWidth(contentWidth);
+        paintSecondary(deskNote_);
+        head->addWidget(deskNote_);
+        const auto box = [this, card, head](const QString& text, Published<bool>& flag) {
+            auto* check = new QCheckBox(text, card);
+            check->setChecked(flag);
+            connect(check, &QCheckBox::toggled, this, [&flag](bool on) { flag = on; });
+            head->addWidget(check);
+            return check;
+        };
+        includeModes_ = box(QStringLiteral("해상도 및 주사율"), c_.includeModes);
+        includeLayout_ = box(QStringLiteral("모니터 배치"), c_.includeLayout);
+        includeSplit_ = box(QStringLiteral("화면 분할"), c_.includeSplit);
         hint_ = new QLabel(QStringLiteral("모니터를 2대 이상 연결하면 함께 저장할 수 있습니다."), card);
         hint_->setObjectName(QStringLiteral("LookEditorHint"));
         hint_->setFont(caption(hint_->font()));
@@ -283,7 +302,6 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent) : ObservingView(p
 
 QWidget* LookEditor::buildScope(QWidget* card)
 {
-    // Saving a whole workspace is not offered in this build, so the picker has two segments.
     auto* picker = new QWidget(card);
     picker->setObjectName(QStringLiteral("LookEditorScope"));
     picker->setAccessibleName(QStringLiteral("저장 범위"));
@@ -295,12 +313,16 @@ QWidget* LookEditor::buildScope(QWidget* card)
     single_->setObjectName(QStringLiteral("ScopeSingle"));
     multi_ = segment(QStringLiteral("다중"), picker);
     multi_->setObjectName(QStringLiteral("ScopeMulti"));
+    workspace_ = segment(QStringLiteral("작업 환경"), picker);
+    workspace_->setObjectName(QStringLiteral("ScopeWorkspace"));
     row->addWidget(single_);
     row->addWidget(multi_);
+    row->addWidget(workspace_);
     scope_ = new QButtonGroup(picker);
     scope_->setExclusive(true);
     scope_->addButton(single_, 0);
     scope_->addButton(multi_, 1);
+    scope_->addButton(workspace_, 2);
     connect(scope_, &QButtonGroup::idClicked, this, &LookEditor::choose);
     return picker;
 }
@@ -337,8 +359,17 @@ void LookEditor::reread()
     multi_->setEnabled(several);
     single_->setChecked(scope == 0);
     multi_->setChecked(scope == 1);
+    workspace_->setChecked(scope == 2);
+    const bool desk = scope == 2;
     summary_->setText(twoLinesElided(summaryText(), summary_->font(), contentWidth));
-    hint_->setVisible(!several);
+    summary_->setVisible(!desk);
+    hint_->setVisible(!desk && !several);
+    deskNote_->setVisible(desk);
+    for (auto [check, flag] : {std::pair{includeModes_, &c_.includeModes}, std::pair{includeLayout_, &c_.includeLayout},
+                               std::pair{includeSplit_, &c_.includeSplit}}) {
+        check->setVisible(desk);
+        if (check->isChecked() != flag->get()) check->setChecked(*flag);
+    }
 }
 
 void LookEditor::showEvent(QShowEvent* e)

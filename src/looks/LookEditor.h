@@ -10,6 +10,7 @@
 
 class Control;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,9 +25,15 @@ public:
     bool fresh() const { return item_.name.isEmpty(); }
 
     QLabel* title() const { return title_; }
-    // The scope segments "개별" and "다중"; none for a rename.
+    // The scope segments "개별", "다중" and "작업 환경"; none for a rename.
     QPushButton* singleSegment() const { return single_; }
     QPushButton* multiSegment() const { return multi_; }
+    QPushButton* workspaceSegment() const { return workspace_; }
+    // The workspace scope's note and its three check boxes (modes, layout, split).
+    QLabel* deskNote() const { return deskNote_; }
+    QCheckBox* modesBox() const { return includeModes_; }
+    QCheckBox* layoutBox() const { return includeLayout_; }
+    QCheckBox* splitBox() const { return includeSplit_; }
     QLabel* summary() const { return summary_; }
     QLabel* hint() const { return hint_; }
     QLineEdit* nameField() const { return field_; }
@@ -36,7 +43,7 @@ public:
 
     // "취소" and Esc: closes the editor without storing anything.
     void cancel();
-    // The picker: 0 the selected monitor, 1 every captured monitor.
+    // The picker: 0 the selected monitor, 1 every captured monitor, 2 the whole workspace.
     void choose(int scope);
 
 protected:
@@ -57,6 +64,11 @@ private:
     QButtonGroup* scope_ = nullptr;
     QPushButton* single_ = nullptr;
     QPushButton* multi_ = nullptr;
+    QPushButton* workspace_ = nullptr;
+    QLabel* deskNote_ = nullptr;
+    QCheckBox* includeModes_ = nullptr;
+    QCheckBox* includeLayout_ = nullptr;
+    QCheckBox* includeSplit_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* hint_ = nullptr;
     QLineEdit* field_ = nullptr;

@@ -42,7 +42,7 @@ std::optional<bool> boolean(const QJsonObject& object, const QString& key)
 std::optional<double> number(const QJsonObject& object, const QString& key)
 {
     auto v = member(object, key);
-    if (!v || !v->isDouble()) return std::nullopt;
+    if (!v || !v->isDouble() || !std::isfinite(v->toDouble())) return std::nullopt;
     return v->toDouble();
 }
 
@@ -81,7 +81,7 @@ std::optional<std::vector<double>> numbers(const QJsonValue& value)
     std::vector<double> out;
     out.reserve(std::size_t(a.size()));
     for (const QJsonValue& e : a) {
-        if (!e.isDouble()) return std::nullopt;
+        if (!e.isDouble() || !std::isfinite(e.toDouble())) return std::nullopt;
         out.push_back(e.toDouble());
     }
     return out;

@@ -25,13 +25,14 @@ bool present(const QJsonObject& object, const QString& key);
 
 std::optional<QString> string(const QJsonObject& object, const QString& key);
 std::optional<bool> boolean(const QJsonObject& object, const QString& key);
-// Any JSON number, integral ones included.
+// Any finite JSON number, integral ones included; a literal too large for a double (which
+// the parser turns into an infinity) is refused.
 std::optional<double> number(const QJsonObject& object, const QString& key);
 // A JSON number that is a whole number representable as a signed 64-bit integer.
 std::optional<qint64> integer(const QJsonObject& object, const QString& key);
 std::optional<QJsonArray> array(const QJsonObject& object, const QString& key);
 std::optional<QJsonObject> object(const QJsonObject& object, const QString& key);
-// An array whose every element is a number.
+// An array whose every element is a finite number.
 std::optional<std::vector<double>> numbers(const QJsonObject& object, const QString& key);
 std::optional<std::vector<double>> numbers(const QJsonValue& value);
 // A string in the canonical 36-character hyphenated UUID form, in either letter case.

@@ -2,6 +2,9 @@
 
 #include "looks/SameText.h"
 #include "looks/StrictJson.h"
+#include "split/Zones.h"
+
+#include <algorithm>
 
 QJsonObject Workspace::Screen::toJson() const
 {
@@ -104,4 +107,21 @@ bool operator==(const Workspace& a, const Workspace& b)
         && sameOptionalText(a.host, b.host) && a.percent == b.percent && a.divider == b.divider
         && a.roomy == b.roomy && a.displays.size() == b.displays.size()
         && canonicalDisplays(a.displays) == canonicalDisplays(b.displays);
+}
+
+bool Workspace::valid() const
+{
+    if (displays.empty() || displays.size() > 64) return false;
+    if (!modes && !layout && !split) return false;
+    constexpr qint64 bound = 100000;
+    for (const auto& entry : displays) {
+        const Screen& s = entry.second;
+        if (s.x < -bound || s.x > bound || s.y < -bound || s.y > bound) return false;
+    }
+    if (!percent) return true;
+    const auto& ratios = Zones::splitPresets;
+    if (std::find(ratios.begin(), ratios.end(), *percent) == ratios.end()) return false;
+    const QString hostToken = host.value_or(QString());
+    return std::any_of(displays.begin(), displays.end(),
+                       [&hostToken](const auto& entry) { return sameText(entry.first, hostToken); });
 }

@@ -31,6 +31,11 @@ struct Workspace {
     bool divider = false;
     bool roomy = false;
 
+    // Whether the workspace may be stored, imported or applied: 1 to 64 displays, at least
+    // one switch on, every origin within ±100000, and a percent (when present) that is one
+    // of the offered split ratios with its host among the displays (no host stands for "").
+    bool valid() const;
+
     // Cannot fail: a workspace holds no floating-point numbers.
     QJsonObject toJson() const;
     // Required keys with their JSON types, "host" and "percent" optional (null = absent);
@@ -40,4 +45,7 @@ struct Workspace {
     // Same tokens with equal screens (insertion order plays no part), equal switches and
     // split state; texts and tokens by canonical equivalence.
     friend bool operator==(const Workspace& a, const Workspace& b);
+
+    // The self-check of a workspace look through the export file and of the ratio limit.
+    static void test();
 };

@@ -1,14 +1,32 @@
 #pragma once
 
 // Small line symbols the panel draws itself, since the system symbols it names have no
-// font glyph here: the power mark of the quit button and the disclosure chevrons.
+// font glyph here: the power mark of the quit button, the disclosure chevrons, and the
+// marks of the looks views (bookmark, active and modified marks, row actions, file
+// transfer, section kinds).
 
 #include <QColor>
 #include <QWidget>
 
 class QPainter;
 
-enum class GlyphShape { Power, ChevronDown, ChevronRight };
+enum class GlyphShape {
+    Power,
+    ChevronDown,
+    ChevronRight,
+    ChevronLeft,
+    Bookmark,
+    CheckCircle,   // a filled disc with a check cut out: the look is shown as stored
+    DottedCircle,  // a ring of dots: the look was changed or is bypassed
+    Refresh,       // two arrows around a circle: overwrite with the current values
+    Pencil,
+    Trash,
+    ArrowIntoTray, // import
+    ArrowOutOfTray,// export
+    Grid,          // four squares: workspace looks
+    Display,       // a monitor on a stand: single-monitor looks
+    TwoRects,      // one rectangle over another: multi-monitor looks
+};
 
 // Draws the shape centred in `box`, `size` points across, with a round pen of `weight`.
 void drawGlyph(QPainter& painter, GlyphShape shape, const QRectF& box, qreal size, qreal weight,

@@ -2,7 +2,10 @@
 
 #include "core/Control.h"
 #include "core/MenuMark.h"
+#include "looks/ActiveLabel.h"
 #include "looks/LookEditor.h"
+#include "looks/LookPanel.h"
+#include "looks/LookStyle.h"
 #include "panel/AdjustmentRow.h"
 #include "panel/Brand.h"
 #include "panel/ChartCard.h"
@@ -40,16 +43,7 @@ QColor secondaryText()
     return QColor::fromRgbF(1, 1, 1, 0.6f);
 }
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.12f));
-    line->setPalette(palette);
-    return line;
-}
+using LookStyle::divider;
 
 // The product icon: the bundled "Ondalis" image, else the status-item mark filled with
 // the accent colour.
@@ -180,9 +174,8 @@ QWidget* Panel::buildAdjusting()
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->widget()->setAutoFillBackground(false);
     stack->addWidget(scroll_, 1);
-    // While the looks list replaces the column, this takes the room instead.
-    looksRoom_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    stack->addItem(looksRoom_);
+    // While the looks list replaces the column it takes the room at index 1.
+    adjustingStack_ = stack;
 
     // The status line sits 2 below the block, the footer 8 below the line's divider.
     stack->addSpacing(2);
@@ -203,6 +196,8 @@ QWidget* Panel::buildColumn()
     rows->setSpacing(5);
 
     rows->addWidget(new MonitorRack(c_, column));
+    activeLabel_ = new ActiveLabel(c_, column);
+    rows->addWidget(activeLabel_);
     rows->addWidget(divider(column));
     rows->addWidget(new ModeRow(c_, column));
 
@@ -381,8 +376,7 @@ void Panel::rereadColumn()
 {
     const bool looks = c_.showLooks;
     scroll_->setVisible(!looks);
-    looksRoom_->changeSize(0, 0, QSizePolicy::Minimum, looks ? QSizePolicy::Expanding : QSizePolicy::Fixed);
-    adjusting_->layout()->invalidate();
+    rereadLooks();
 
     bypass_->setText(c_.bypass ? QStringLiteral("보정 보기") : QStringLiteral("원본 보기"));
     const bool expanded = c_.expandedRGB;
@@ -390,6 +384,27 @@ void Panel::rereadColumn()
     rgb_->setAccessibleDescription(expanded ? QStringLiteral("펼침") : QStringLiteral("접힘"));
     rgbSection_->setVisible(expanded);
     rereadSaturation();
+}
+
+void Panel::rereadLooks()
+{
+    const bool looks = c_.showLooks;
+    const std::optional<QUuid> identity = c_.savedLook;
+    const bool stale = lookPanel_ && (!looks || identity != lookPanelIdentity_);
+    if (stale) {
+        adjustingStack_->removeWidget(lookPanel_);
+        lookPanel_->hide();
+        lookPanel_->deleteLater();
+        lookPanel_ = nullptr;
+        // The list went away: an overwrite confirmation in one of its rows goes with it.
+        if (!looks) c_.replacing = std::nullopt;
+    }
+    if (looks && !lookPanel_) {
+        lookPanel_ = new LookPanel(c_, adjusting_);
+        lookPanel_->setFixedWidth(324);
+        lookPanelIdentity_ = identity;
+        adjustingStack_->insertWidget(1, lookPanel_, 1);
+    }
 }
 
 void Panel::rereadSaturation()

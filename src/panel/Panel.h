@@ -15,16 +15,20 @@
 #include "platform/DisplayTypes.h"
 
 #include <QPointer>
+#include <QUuid>
+
+#include <optional>
 
 #include <vector>
 
 class Control;
 class QPushButton;
 class QScrollArea;
-class QSpacerItem;
 class QVBoxLayout;
 class GlyphLabel;
+class ActiveLabel;
 class LookEditor;
+class LookPanel;
 class ResetPrompt;
 class Saturation;
 class StatusLine;
@@ -46,6 +50,11 @@ public:
     ResetPrompt* resetPrompt() const { return prompt_; }
     // The look editor while `Control.pendingLook` is set, else none.
     LookEditor* lookEditor() const { return editor_; }
+    // The current-look button under the monitor rack.
+    ActiveLabel* activeLabel() const { return activeLabel_; }
+    // The looks list while `Control.showLooks` is set, else none; built afresh for every
+    // new `Control.savedLook`.
+    LookPanel* lookPanel() const { return lookPanel_; }
 
     QPushButton* quitButton() const { return quit_; }
     QPushButton* bypassButton() const { return bypass_; }
@@ -71,6 +80,7 @@ private:
 
     void rereadContent();
     void rereadColumn();
+    void rereadLooks();
     void rereadSaturation();
     void rereadFooter();
     void rereadEditor();
@@ -93,7 +103,10 @@ private:
     QWidget* adjusting_ = nullptr;
 
     QScrollArea* scroll_ = nullptr;
-    QSpacerItem* looksRoom_ = nullptr;
+    QVBoxLayout* adjustingStack_ = nullptr;
+    ActiveLabel* activeLabel_ = nullptr;
+    LookPanel* lookPanel_ = nullptr;
+    std::optional<QUuid> lookPanelIdentity_;
     QPushButton* bypass_ = nullptr;
     QPushButton* rgb_ = nullptr;
     GlyphLabel* rgbChevron_ = nullptr;

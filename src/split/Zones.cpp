@@ -60,6 +60,16 @@ void Zones::stop(std::function<void()> completion)
     if (completion) platform().scheduler().async(std::move(completion));
 }
 
+// Starting a split belongs to the split controller's own work, which this build does not
+// hold yet: asking for one changes nothing.
+void Zones::choose(Control&, int, bool) {}
+
+void Zones::setLaptopRoomy(bool value, Control&)
+{
+    laptopRoomy = value;
+    Defaults::standard().set(QStringLiteral("laptopRoomySplitMenu"), PlistValue(value));
+}
+
 // ---- geometry -------------------------------------------------------------------------
 
 const std::vector<int> Zones::splitPresets = {70, 75, 25, 30, 50};

@@ -54,6 +54,12 @@ public:
     // display that was not connected then); otherwise its live bounds.
     std::optional<Rect> physicalFrame(DisplayID id) const;
 
+    // Starts a split of the target display at a preset percentage, or restarts a running
+    // one at the new percentage; `reapply` restarts at the same percentage.
+    void choose(Control& c, int percent, bool reapply = false);
+    // Stores the roomy setting and restarts a running split of a built-in display with it.
+    void setLaptopRoomy(bool value, Control& c);
+
     // Ends a running split at once and calls `completion` once the arrangement and windows
     // are back. Without a running split nothing happens and `completion` is not called.
     void stop(std::function<void()> completion = {});

@@ -29,7 +29,8 @@ Outcome quorvel(const QStringList& args, int seconds = 60)
         p.waitForFinished();
     }
     const QStringList suites = QDir(config.filePath(QStringLiteral("Quorvel")))
-                                   .entryList({QStringLiteral("QV.*"), QStringLiteral("Quorvel.Preferences.*")},
+                                   .entryList({QStringLiteral("QV.*"), QStringLiteral("Quorvel.Preferences.*"),
+                                               QStringLiteral("Quorvel.Undo.*")},
                                               QDir::Files);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
             suites};
@@ -40,7 +41,11 @@ const char* const expectedLines =
     "Split divider and MacBook density geometry passed\n"
     "Monitor edges, Sidecar offset and reverse layout passed\n"
     "Sidecar window translation, round trip and bounds passed\n"
+    "50-step history, delete, overwrite and save undo passed\n"
+    "JSON roundtrip, collision, invalid import, offline overwrite passed\n"
     "Preset migration, save, rename and delete passed\n"
+    "Clamshell 2/3, 1/3, unrelated screen and reconnect passed\n"
+    "Group assignment, missing monitors and saved categories passed\n"
     "Saturation and contrast matrix tests passed\n"
     "Sidecar LUT and dimming tests passed\n"
     "Preferences, position decisions and session storage passed\n"

@@ -1,0 +1,66 @@
+// The selected monitor's look state (which look it shows and whether it still shows it as
+// stored) and the look row's delete.
+
+#include "core/Control.h"
+
+#include "looks/SameText.h"
+
+#include <algorithm>
+
+namespace {
+
+const Monitor* selectedMonitor(const std::vector<Monitor>& screens, DisplayID selected)
+{
+    const auto it = std::find_if(screens.begin(), screens.end(), [selected](const Monitor& m) { return m.id == selected; });
+    return it == screens.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+std::optional<Look> Control::active() const
+{
+    const Monitor* monitor = selectedMonitor(*screens, selected);
+    if (!monitor) return std::nullopt;
+    const auto entry = activeLooks->find(monitor->token);
+    if (entry == activeLooks->end()) return std::nullopt;
+    const auto look = std::find_if(looks->begin(), looks->end(), [&entry](const Look& l) { return l.id == entry->second; });
+    if (look == looks->end()) return std::nullopt;
+    return *look;
+}
+
+bool Control::matches(const Look& look, const Monitor& monitor) const
+{
+    const ProfilePart now = snapshot(monitor);
+    if (!look.parts) return look.values == now.values && look.sat == now.sat;
+    const auto part = std::find_if(look.parts->begin(), look.parts->end(),
+                                   [&monitor](const ProfilePart& p) { return sameText(p.token, monitor.token); });
+    if (part == look.parts->end()) return false;
+    return part->values == now.values && part->sat == now.sat;
+}
+
+QString Control::activeText() const
+{
+    const Monitor* monitor = selectedMonitor(*screens, selected);
+    if (!monitor) return QString();
+    const std::optional<Look> look = active();
+    if (!look) {
+        const ProfilePart now = snapshot(*monitor);
+        return now.values == neutral && now.sat == 1 ? QStringLiteral("기본값") : QStringLiteral("사용자 설정");
+    }
+    if (bypass) return look->name + QStringLiteral(" · 원본 보기");
+    if (matches(*look, *monitor)) return look->name;
+    return look->name + QStringLiteral(" · 수정됨");
+}
+
+void Control::deleteLook(const Look& look)
+{
+    std::vector<Look> next;
+    std::copy_if(looks->begin(), looks->end(), std::back_inserter(next), [&look](const Look& l) { return l.id != look.id; });
+    // A refused commit has set its own status and leaves the confirmation open.
+    if (!commit(next)) return;
+    activeLooks.modify([&look](std::map<QString, QUuid>& active) {
+        std::erase_if(active, [&look](const auto& entry) { return entry.second == look.id; });
+    });
+    deleting = std::nullopt;
+    status = QStringLiteral("삭제했습니다.");
+}
