@@ -12,6 +12,7 @@
 #include "Gamma.h"
 #include "HotKeys.h"
 #include "Input.h"
+#include "MonitorSplit.h"
 #include "MouseMonitor.h"
 #include "Scheduler.h"
 #include "Screens.h"
@@ -35,6 +36,7 @@ public:
         ColorEffects* colorEffects = nullptr; // none: no overlay, filter or capture
         HotKeys* hotKeys = nullptr;           // none: no global hot keys
         MouseMonitor* mouseMonitor = nullptr; // none: no global mouse monitor
+        MonitorSplit* monitorSplit = nullptr; // none: a split makes virtual halves instead
     };
 
     explicit Platform(const Services& services) : s_(services) {}
@@ -55,6 +57,8 @@ public:
     // May be null: a backend without global hot keys or a global mouse monitor.
     HotKeys* hotKeys() const { return s_.hotKeys; }
     MouseMonitor* mouseMonitor() const { return s_.mouseMonitor; }
+    // May be null: a backend that splits a display through virtual halves.
+    MonitorSplit* monitorSplit() const { return s_.monitorSplit; }
 
     const Services& services() const { return s_; }
 

@@ -24,6 +24,7 @@ Platform::Services SimDesktop::services()
     s.virtualDisplays = this;
     s.input = this;
     s.capture = this;
+    s.hotKeys = &hotKeys;
     return s;
 }
 

@@ -13,6 +13,7 @@
 // does.
 
 #include "platform/Platform.h"
+#include "SimHotKeys.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -154,6 +155,15 @@ public:
     double virtualScreenDelay = 0;
     // Whether a new virtual display reports its HiDPI mode (else its mode has 1x pixels).
     bool virtualModeHiDPI = true;
+    // How new virtual displays come up. `virtualFallbackMode` set: a new display starts in
+    // that mode and lists its requested mode only `virtualModeDelay` seconds later (never
+    // when negative). `virtualMirrors`: a new display mirrors the main display.
+    // `virtualLingers`: a released display leaves the screen set that many seconds later.
+    std::optional<DisplayMode> virtualFallbackMode;
+    double virtualModeDelay = 0;
+    bool virtualMirrors = false;
+    double virtualLingers = 0;
+    SimHotKeys hotKeys;
 
     // Records, open to tests.
     std::vector<SimTransaction> transactions;   // every transaction begun, in order

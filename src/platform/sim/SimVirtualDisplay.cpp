@@ -23,7 +23,18 @@ SimVirtualDisplay::SimVirtualDisplay(SimDesktop& desktop, const VirtualDisplayDe
 
 SimVirtualDisplay::~SimVirtualDisplay()
 {
-    if (alive_ && id_ != 0) desktop_->removeDisplay(id_);
+    if (!alive_ || id_ == 0) return;
+    if (desktop_->virtualLingers <= 0) {
+        desktop_->removeDisplay(id_);
+        return;
+    }
+    // A slow system drops the display a while after its release.
+    SimDesktop* desktop = desktop_;
+    QPointer<Events> alive = alive_;
+    const DisplayID id = id_;
+    desktop->scheduler_.after(desktop->virtualLingers, [desktop, alive, id]() {
+        if (alive) desktop->removeDisplay(id);
+    });
 }
 
 bool SimVirtualDisplay::applySettings(const VirtualDisplaySettings& settings)
@@ -67,6 +78,14 @@ bool SimVirtualDisplay::applySettings(const VirtualDisplaySettings& settings)
         if (isDrawing(other)) right = std::max(right, effectiveBounds(sim.displays, other).maxX());
     d.origin = Point{right, 0};
     d.hasScreen = sim.virtualScreenDelay == 0;
+    if (sim.virtualFallbackMode) {
+        // Comes up in another mode; the requested one is listed now or later, or never.
+        d.mode = *sim.virtualFallbackMode;
+        d.modes = {d.mode};
+        d.backingScale = backingScale(d.mode);
+        if (sim.virtualModeDelay == 0) d.modes.push_back(mode);
+    }
+    if (sim.virtualMirrors) d.mirrorOf = sim.mainDisplayID();
     id_ = d.id;
     sim.displays.push_back(d);
     sim.resetGamma(id_);
@@ -81,6 +100,15 @@ bool SimVirtualDisplay::applySettings(const VirtualDisplaySettings& settings)
                 shown->hasScreen = true;
                 desktop->postScreenChange();
             }
+        });
+    }
+    if (sim.virtualFallbackMode && sim.virtualModeDelay > 0) {
+        const DisplayID id = id_;
+        QPointer<Events> alive = alive_;
+        SimDesktop* desktop = desktop_;
+        sim.scheduler_.after(sim.virtualModeDelay, [desktop, alive, id, mode]() {
+            if (!alive) return;
+            if (SimDisplay* late = desktop->find(id)) late->modes.push_back(mode);
         });
     }
     sim.postScreenChange();
