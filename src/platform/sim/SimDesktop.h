@@ -13,6 +13,7 @@
 // does.
 
 #include "platform/Platform.h"
+#include "platform/sim/SimCapture.h"
 #include "SimHotKeys.h"
 
 #include <QJsonObject>
@@ -120,8 +121,7 @@ class SimDesktop final : public Displays,
                          public Accessibility,
                          public Windows,
                          public VirtualDisplays,
-                         public Input,
-                         public ScreenCapture {
+                         public Input {
 public:
     explicit SimDesktop(Scheduler& scheduler);
     ~SimDesktop() override;
@@ -146,7 +146,7 @@ public:
     SimFaults faults;
     bool trusted = true;               // Accessibility trust
     bool trustAfterPrompt = false;     // asking with the prompt grants trust
-    bool captureAccess = true;
+    bool captureAccess = true;         // the screen-capture permission
     quint32 mouseButtons = 0;
     Point cursor;
     qint64 ownPid = 1;
@@ -164,6 +164,9 @@ public:
     bool virtualMirrors = false;
     double virtualLingers = 0;
     SimHotKeys hotKeys;
+
+    // Screen capture: content, streams and their frames, scriptable (SimCapture.h).
+    SimCapture capture;
 
     // Records, open to tests.
     std::vector<SimTransaction> transactions;   // every transaction begun, in order
@@ -234,12 +237,10 @@ public:
     // Virtual displays
     std::unique_ptr<VirtualDisplay> create(const VirtualDisplayDescriptor& descriptor) override;
 
-    // Input and capture permission
+    // Input
     quint32 pressedMouseButtons() const override;
     Point cursorPosition() const override;
     DisplayError warpCursor(Point p) override;
-    bool preflightAccess() const override;
-    bool requestAccess() override;
 
 private:
     SimTransaction* open(DisplayConfig handle);

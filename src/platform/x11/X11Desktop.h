@@ -103,6 +103,14 @@ public:
     bool preflightAccess() const override;
     bool requestAccess() override;
 
+    // Capture (X11Capture.cpp)
+    void shareableContent(std::function<void(const ContentResult&)> done) override;
+    StreamCreation createStream(const CaptureFilter& filter, const CaptureConfiguration& configuration,
+                                CaptureHandlers handlers) override;
+    void startStream(CaptureID stream, std::function<void(int error)> done) override;
+    void stopStream(CaptureID stream, std::function<void(int error)> done = {}) override;
+    int capturable(DisplayID display) const override;
+
     // Hot keys
     HotKeyError registerHotKey(int key, quint32 modifiers, std::function<void()> pressed, HotKeyID& id) override;
     void unregisterHotKey(HotKeyID id) override;
