@@ -46,6 +46,8 @@ void Feed::frame(const CaptureFrame& f)
 void Feed::stopped(const std::shared_ptr<Feed>& self)
 {
     platform().scheduler().async([self]() {
-        if (self->failed) self->failed();
+        // A copy: the handler ends the split, which clears `failed` while it runs.
+        const std::function<void()> handler = self->failed;
+        if (handler) handler();
     });
 }

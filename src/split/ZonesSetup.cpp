@@ -154,5 +154,5 @@ void Zones::arranged(const std::shared_ptr<Run>& run)
         return;
     }
     run->parked = platform().displays().bounds(run->display);
-    contentPass(run);
+    requestContent(run);
 }

@@ -34,6 +34,7 @@ SplitTest::SplitTest()
     addWindow(2, Rect(1900, 200, 500, 400));  // centre 2150: the right half
     addWindow(3, Rect(-1900, 200, 600, 500)); // on the laptop panel
     sim.capture.firstFrame = QColor(40, 90, 160);
+    sim.windowsFollowDisplays = true;
     sim.postScreenChange();
     clock.runPending();
     c = std::make_unique<Control>(*Defaults::suite(QStringLiteral("SplitTest")));

@@ -39,6 +39,10 @@ TEST_F(SplitTest, ExternalDisplayAtEveryPreset)
         // The physical display is parked beside everything else and covered by the surfaces.
         EXPECT_GE(sim.bounds(external).minX(), right.maxX());
         EXPECT_EQ(surfaces(), 2);
+        // Each window went onto the half under its centre.
+        EXPECT_TRUE((500 < k.left ? left : right).contains(frameOf(1).center()));
+        EXPECT_TRUE((2150 < k.left ? left : right).contains(frameOf(2).center()));
+        EXPECT_TRUE(sim.bounds(laptop).contains(frameOf(3).center())); // stays on its display
         EXPECT_EQ(sim.hotKeys.registered.size(), 1u);
         EXPECT_TRUE(log().last().startsWith(QStringLiteral("Split running at %1 percent").arg(k.percent)));
 
@@ -46,6 +50,10 @@ TEST_F(SplitTest, ExternalDisplayAtEveryPreset)
         EXPECT_EQ(c->status.get(), QStringLiteral("분할 해제됨"));
         run(2);
         EXPECT_EQ(arrangement(), before);
+        EXPECT_EQ(sim.mainDisplayID(), external);
+        EXPECT_EQ(frameOf(1), Rect(100, 100, 800, 600));
+        EXPECT_EQ(frameOf(2), Rect(1900, 200, 500, 400));
+        EXPECT_EQ(frameOf(3), Rect(-1900, 200, 600, 500));
         EXPECT_EQ(surfaces(), 0);
         EXPECT_TRUE(sim.hotKeys.registered.empty());
     }

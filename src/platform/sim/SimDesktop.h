@@ -163,6 +163,8 @@ public:
     double virtualModeDelay = 0;
     bool virtualMirrors = false;
     double virtualLingers = 0;
+    // A completed transaction carries every window along with the display under its centre.
+    bool windowsFollowDisplays = false;
     SimHotKeys hotKeys;
 
     // Screen capture: content, streams and their frames, scriptable (SimCapture.h).
@@ -246,6 +248,8 @@ private:
     SimTransaction* open(DisplayConfig handle);
     SimWindow* window(const AXElement& element);
     void removeDisplay(DisplayID id);
+    // Moves the windows along with their displays from `before` to `after`, when asked to.
+    void carryWindows(const std::vector<SimDisplay>& before, const std::vector<SimDisplay>& after);
     friend class SimVirtualDisplay;
 
     Scheduler& scheduler_;

@@ -3,6 +3,8 @@
 #include "SimArrangement.h"
 #include "SimDesktop.h"
 
+#include <algorithm>
+
 using namespace SimArrangement;
 
 namespace {
@@ -129,8 +131,30 @@ void SimDesktop::removeDisplay(DisplayID id)
     const DisplayID formerMain = mainDisplayID();
     const auto it = std::find_if(displays.begin(), displays.end(), [id](const SimDisplay& d) { return d.id == id; });
     if (it == displays.end()) return;
+    const Rect gone = it->bounds();
     displays.erase(it);
     settleMirroring(displays); // mirroring onto the removed display ends
+    const std::vector<SimDisplay> before = displays;
     keepOneAtOrigin(displays, formerMain);
+    carryWindows(before, displays);
+    if (!windowsFollowDisplays) {
+        postScreenChange();
+        return;
+    }
+    // The windows of the display that went move onto the main display, at the same offset
+    // as far as they fit.
+    const Rect main = bounds(mainDisplayID());
+    if (main.isNull()) {
+        postScreenChange();
+        return;
+    }
+    for (SimWindow& w : windows) {
+        if (!gone.contains(w.frame.center())) continue;
+        const double x = std::clamp(main.minX() + (w.frame.minX() - gone.minX()), main.minX(),
+                                    std::max(main.minX(), main.maxX() - w.frame.width()));
+        const double y = std::clamp(main.minY() + (w.frame.minY() - gone.minY()), main.minY(),
+                                    std::max(main.minY(), main.maxY() - w.frame.height()));
+        w.frame = Rect(x, y, w.frame.width(), w.frame.height());
+    }
     postScreenChange();
 }
