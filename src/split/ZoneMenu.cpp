@@ -271,6 +271,12 @@ QAbstractButton* ZoneMenu::option(int number) const
     return options_[std::size_t(number)];
 }
 
+bool ZoneMenu::isSelected(int number) const
+{
+    const auto* row = static_cast<const OptionRow*>(option(number));
+    return row && row->isSelected();
+}
+
 void ZoneMenu::setOpen(bool open)
 {
     if (open == open_) return;

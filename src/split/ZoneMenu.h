@@ -35,6 +35,8 @@ public:
     QLabel* targetName() const { return targetName_; }
     // Row 0 is Off, rows 1 to 5 the presets in menu order.
     QAbstractButton* option(int number) const;
+    // Whether row `number` carries the check mark.
+    bool isSelected(int number) const;
     QCheckBox* dividerToggle() const { return dividerToggle_; }
     QCheckBox* roomyToggle() const { return roomyToggle_; }
 
