@@ -143,6 +143,8 @@ public:
         int movePasses = 0;
     };
 
+    // The values of the live split; none before it has gone live or after it stopped.
+    std::shared_ptr<Run> running() const { return live; }
     // One tick of the live timers; public for the benchmarks.
     void watchdogTick(const std::shared_ptr<Run>& run);
     void cursorTick(const Run& run);
@@ -205,6 +207,7 @@ private:
     Pass settlePass(const Restore& r);
     void settleLoop(const std::shared_ptr<Restore>& r, int pass);
     bool restoreArrangementAndWindows(const Restore& r);
+    std::shared_ptr<Run> live; // the values of the live split, for its timers
     // A restore whose halves may not have left the screen set yet; a new start inherits
     // what it would have put back.
     std::shared_ptr<Restore> pending;

@@ -36,6 +36,7 @@ std::shared_ptr<Zones::Restore> Zones::teardown(std::function<void()> completion
 {
     if (!active) return nullptr;
     session = QUuid::createUuid();
+    live.reset();
     timer.invalidate();
     timer = RepeatingTimer();
     if (key != 0)

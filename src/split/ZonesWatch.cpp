@@ -90,6 +90,7 @@ void Zones::announce(const Run& run)
 void Zones::startTimers(const std::shared_ptr<Run>& run, bool forwardCursor)
 {
     Scheduler& scheduler = platform().scheduler();
+    live = run;
     monitor = scheduler.repeating(0.8, [this, run]() { watchdogTick(run); });
     if (forwardCursor) timer = scheduler.repeating(0.016, [this, run]() { cursorTick(*run); });
 }
