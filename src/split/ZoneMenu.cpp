@@ -145,6 +145,37 @@ private:
     std::function<void()> closed_;
 };
 
+// The target's symbol, drawn: a laptop (screen over a wider base) or a display on a stand.
+class TargetGlyph : public QWidget {
+public:
+    explicit TargetGlyph(QWidget* parent) : QWidget(parent) { setFixedSize(18, 14); }
+    void setLaptop(bool laptop)
+    {
+        laptop_ = laptop;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(brand(), 1.4));
+        p.setBrush(Qt::NoBrush);
+        if (laptop_) {
+            p.drawRoundedRect(QRectF(3, 1.5, 12, 8.5), 1.5, 1.5);
+            p.drawLine(QPointF(1, 12.5), QPointF(17, 12.5));
+        } else {
+            p.drawRoundedRect(QRectF(1.5, 1, 15, 9.5), 1.5, 1.5);
+            p.drawLine(QPointF(9, 10.5), QPointF(9, 12.5));
+            p.drawLine(QPointF(6, 13), QPointF(12, 13));
+        }
+    }
+
+private:
+    bool laptop_ = false;
+};
+
 QWidget* rule(QWidget* parent)
 {
     auto* holder = new QWidget(parent);
@@ -208,8 +239,7 @@ ZoneMenu::ZoneMenu(Control& c, Zones& z, QWidget* parent) : ObservingView(parent
     auto* target = new QHBoxLayout(targetRow_);
     target->setContentsMargins(8, 4, 8, 4);
     target->setSpacing(6);
-    targetIcon_ = new QLabel(targetRow_);
-    targetIcon_->setFont(sized(targetIcon_->font(), 13, QFont::DemiBold));
+    targetIcon_ = new TargetGlyph(targetRow_);
     auto* marker = new QLabel(QStringLiteral("대상"), targetRow_);
     marker->setFont(sized(marker->font(), 11, QFont::Medium));
     marker->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
@@ -321,7 +351,7 @@ void ZoneMenu::reread()
     targetRow_->setVisible(index >= 0);
     if (index >= 0) {
         const QString name = c_.displayTitle(index);
-        targetIcon_->setText(builtin ? QStringLiteral("💻") : QStringLiteral("🖥"));
+        static_cast<TargetGlyph*>(targetIcon_)->setLaptop(builtin);
         targetName_->setText(targetName_->fontMetrics().elidedText(name, Qt::ElideMiddle, 150));
         targetRow_->setToolTip(name);
     }

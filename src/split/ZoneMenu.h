@@ -57,7 +57,7 @@ private:
     QPointer<QWidget> popover_;
     QLabel* header_ = nullptr;
     QWidget* targetRow_ = nullptr;
-    QLabel* targetIcon_ = nullptr;
+    QWidget* targetIcon_ = nullptr;
     QLabel* targetName_ = nullptr;
     std::array<QAbstractButton*, 6> options_{};
     QCheckBox* dividerToggle_ = nullptr;
