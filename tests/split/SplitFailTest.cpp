@@ -20,8 +20,9 @@ TEST_F(SplitTest, NarrowDisplaysAreRefusedWithNothingChanged)
         int percent;
         bool accepted;
     };
-    // 1270 at 75 gives 952 + 318; at 70 888 + 382; 1280 at 75 gives 960 + 320.
-    const Case cases[] = {{1270, 800, 75, false}, {1270, 800, 70, true}, {1280, 800, 75, true},
+    // 1270 at 75 gives 952 + 318; at 70 888 + 382; 1280 at 75 gives 960 + 320; 1000 at 70
+    // gives 700 + 300.
+    const Case cases[] = {{1270, 800, 75, false}, {1270, 800, 70, true}, {1280, 800, 75, true}, {1000, 800, 70, false},
                           {2560, 399, 50, false}, {2560, 400, 50, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(k.width).arg(k.height).arg(k.percent).toStdString());

@@ -171,5 +171,6 @@ private:
     unsigned superMask_ = 0;
     bool broken_ = false;
     std::map<std::string, unsigned long> atoms_;
+    std::map<unsigned long, QString> atomNames_; // names of atoms read back, e.g. monitor names
     std::function<void()> onEventsQueued_;
 };

@@ -19,10 +19,14 @@ std::optional<std::vector<X11Connection::MonitorInfo>> X11Connection::monitors()
     std::vector<MonitorInfo> out;
     for (int i = 0; i < count; ++i) {
         MonitorInfo m;
-        char* name = XGetAtomName(dpy_, list[i].name);
-        if (name) {
+        // Atom names never change, so each costs one round trip for the connection's life.
+        const auto known = atomNames_.find(list[i].name);
+        if (known != atomNames_.end()) {
+            m.name = known->second;
+        } else if (char* name = XGetAtomName(dpy_, list[i].name)) {
             m.name = QString::fromUtf8(name);
             XFree(name);
+            atomNames_[list[i].name] = m.name;
         }
         m.primary = list[i].primary;
         m.x = list[i].x;
