@@ -4,6 +4,7 @@
 // Needs an X server with RandR 1.5: QUORVEL_BENCH_DISPLAY names it, else DISPLAY. The main
 // output is split at 70 percent for the run and the monitors are deleted afterwards.
 
+#include "SplitBench.h"
 #include "core/Control.h"
 #include "platform/qt/Defaults.h"
 #include "platform/sim/ManualClock.h"
@@ -51,14 +52,4 @@ void SplitWatchdogTickOnX11(benchmark::State& state)
 
 BENCHMARK(SplitWatchdogTickOnX11)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SPLIT_BENCH_MAIN
