@@ -141,3 +141,28 @@ TEST_F(SplitTest, ANewSplitDuringASettlingRestoreKeepsTheOriginalArrangement)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SplitTest, EndingWhileAStreamStartsStopsThatStreamWhenItsStartReturns)
+{
+    sim.capture.holdStarts = true;
+    c->selected = external;
+    z().choose(*c, 70);
+    run(4);
+    ASSERT_EQ(sim.capture.count(SimCaptureRequest::Start), 1);
+    const CaptureID starting = sim.capture.newest();
+    ASSERT_TRUE(sim.hotKeys.press(Qt::Key_S, releaseModifiers));
+    run(0.01);
+    EXPECT_FALSE(z().active);
+    forget();
+    sim.capture.releaseStarts();
+    run(2);
+    EXPECT_TRUE(sim.capture.streams.empty());
+    const SimCaptureRequest* stop = sim.capture.last(SimCaptureRequest::Stop);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->stream, starting);
+    for (const QString& shown : statuses) EXPECT_EQ(shown, QStringLiteral("분할 해제됨")); // nothing else
+}
+
+} // namespace
