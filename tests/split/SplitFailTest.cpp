@@ -184,3 +184,23 @@ TEST_F(SplitTest, UnpluggingTheSplitDisplayEndsItWithoutARestore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SplitTest, ArrangementThatNeverCompletesIsJudgedByTheLiveState)
+{
+    const std::map<DisplayID, Rect> before = arrangement();
+    sim.faults.complete = true; // every arrangement write fails
+    split(external, 70);
+    EXPECT_FALSE(z().active);
+    // The system put the halves side by side by itself, but the wide one is not main.
+    EXPECT_EQ(lastStatus(), QStringLiteral("넓은 화면을 주 화면으로 설정하지 못했습니다."));
+    int attempts = 0;
+    for (const SimTransaction& t : sim.transactions) attempts += t.state == SimTransaction::Failed ? 1 : 0;
+    EXPECT_EQ(attempts, 3);
+    sim.faults.complete = false;
+    run(3);
+    EXPECT_EQ(arrangement(), before);
+}
+
+} // namespace
