@@ -6,6 +6,7 @@
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/SimColorEffects.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/sim/SimKeyMonitors.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,12 +19,14 @@ protected:
     ManualClock clock;
     SimDesktop sim{clock};
     SimColorEffects effects;
+    SimKeyMonitors keys;
     Platform platform{withEffects(sim.services())};
 
 private:
     Platform::Services withEffects(Platform::Services services)
     {
         services.colorEffects = &effects;
+        services.keyMonitors = &keys;
         return services;
     }
 

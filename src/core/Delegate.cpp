@@ -72,6 +72,8 @@ Delegate::~Delegate()
 
 void Delegate::applicationDidFinishLaunching()
 {
+    Zones::removeLeftovers(); // split monitors of a run that was killed
+
     // The quit and undo commands: the tray menu, and the same shortcuts in the panel.
     menu_ = std::make_unique<QMenu>();
     QAction* quit = menu_->addAction(QStringLiteral("Ondalis 종료"), qApp, &QCoreApplication::quit);
@@ -292,7 +294,9 @@ bool Delegate::applicationShouldHandleReopen()
     return true;
 }
 
-void Delegate::applicationWillTerminate() { Zones::shared().stop(); }
+// A running split is ended and its arrangement and windows put back before the process
+// goes: a restore left to the event loop would never run.
+void Delegate::applicationWillTerminate() { Zones::shared().terminate(); }
 
 void Delegate::windowDidResignKey()
 {

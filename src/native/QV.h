@@ -1,7 +1,7 @@
 #pragma once
 
-// The virtual HiDPI display, as plain C entry points over the platform's virtual-display
-// service. At most one such display exists at a time.
+// Plain C entry points over the platform's virtual displays: the one virtual HiDPI display,
+// and the two halves of a screen split.
 
 #include <QtGlobal>
 
@@ -12,3 +12,11 @@
 extern "C" quint32 QVCreate(quint32 width, quint32 height, quint32 target);
 // Releases the held virtual display; the system then removes it.
 extern "C" void QVRelease(void);
+
+// Creates half `index` of a split (0 left, 1 right) of `width` × `height` points, with a
+// HiDPI desktop when `hiDPI` is 1, for the physical display `physical`. Returns its display
+// ID, or 0 when nothing was created (index above 1, that half already held, a size of 0,
+// or the platform refused).
+extern "C" quint32 QVZone(quint32 index, quint32 hiDPI, quint32 width, quint32 height, quint32 physical);
+// Releases both halves; the system then removes them. An empty half stays empty.
+extern "C" void QVEndZones(void);

@@ -9,6 +9,8 @@
 #include "panel/AdjustmentRow.h"
 #include "panel/Brand.h"
 #include "panel/ChartCard.h"
+#include "split/ZoneMenu.h"
+#include "split/Zones.h"
 #include "panel/FooterAction.h"
 #include "panel/Glyph.h"
 #include "panel/ModeRow.h"
@@ -207,6 +209,9 @@ QWidget* Panel::buildColumn()
     auto* chart = new ChartCard(c_, column);
     chart->setFixedWidth(155);
     cards->addWidget(chart);
+    auto* split = new ZoneMenu(c_, Zones::shared(), column);
+    split->setFixedWidth(154);
+    cards->addWidget(split);
     cards->addStretch(1);
     rows->addLayout(cards);
     rows->addWidget(divider(column));

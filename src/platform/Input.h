@@ -1,6 +1,6 @@
 #pragma once
 
-// Pointer state and the screen-capture permission.
+// Pointer state.
 
 #include "DisplayTypes.h"
 #include "Geometry.h"
@@ -14,13 +14,4 @@ public:
     // The cursor position in global display points.
     virtual Point cursorPosition() const = 0;
     virtual DisplayError warpCursor(Point p) = 0;
-};
-
-class ScreenCapture {
-public:
-    virtual ~ScreenCapture() = default;
-    // Whether this program may capture the screen, without asking.
-    virtual bool preflightAccess() const = 0;
-    // Asks for the permission (the system may show its own prompt); the result as now known.
-    virtual bool requestAccess() = 0;
 };

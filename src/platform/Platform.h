@@ -5,6 +5,7 @@
 // installs it once at start-up; tests install a simulated one per test.
 
 #include "Accessibility.h"
+#include "Capture.h"
 #include "ColorEffects.h"
 #include "Configuration.h"
 #include "Displays.h"
@@ -12,6 +13,8 @@
 #include "Gamma.h"
 #include "HotKeys.h"
 #include "Input.h"
+#include "KeyMonitors.h"
+#include "MonitorSplit.h"
 #include "MouseMonitor.h"
 #include "Scheduler.h"
 #include "Screens.h"
@@ -35,6 +38,8 @@ public:
         ColorEffects* colorEffects = nullptr; // none: no overlay, filter or capture
         HotKeys* hotKeys = nullptr;           // none: no global hot keys
         MouseMonitor* mouseMonitor = nullptr; // none: no global mouse monitor
+        KeyMonitors* keyMonitors = nullptr;   // none: no key monitors
+        MonitorSplit* monitorSplit = nullptr; // none: a split makes virtual halves instead
     };
 
     explicit Platform(const Services& services) : s_(services) {}
@@ -55,6 +60,9 @@ public:
     // May be null: a backend without global hot keys or a global mouse monitor.
     HotKeys* hotKeys() const { return s_.hotKeys; }
     MouseMonitor* mouseMonitor() const { return s_.mouseMonitor; }
+    KeyMonitors* keyMonitors() const { return s_.keyMonitors; }
+    // May be null: a backend that splits a display through virtual halves.
+    MonitorSplit* monitorSplit() const { return s_.monitorSplit; }
 
     const Services& services() const { return s_; }
 

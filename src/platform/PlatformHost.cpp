@@ -65,6 +65,8 @@ std::unique_ptr<PlatformHost> PlatformHost::create(QString* error)
             return nullptr;
         }
     }
+    // The simulated screens show a plain picture once a capture of them starts.
+    host->owned_->sim->capture.firstFrame = QColor(90, 120, 160);
     host->owned_->simEffects = std::make_unique<SimColorEffects>();
     Platform::Services s = host->owned_->sim->services();
     s.colorEffects = host->owned_->simEffects.get();

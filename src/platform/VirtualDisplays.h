@@ -4,6 +4,7 @@
 // the system lists like any other until it is released.
 
 #include "DisplayTypes.h"
+#include "Geometry.h"
 
 #include <QString>
 #include <memory>
@@ -18,6 +19,9 @@ struct VirtualDisplayDescriptor {
     quint32 serialNum = 0;
     double widthMillimeters = 0;
     double heightMillimeters = 0;
+    // Colour primaries and white point as (x, y) chromaticities; only set when `hasPrimaries`.
+    bool hasPrimaries = false;
+    Point redPrimary, greenPrimary, bluePrimary, whitePoint;
 };
 
 struct VirtualDisplayMode {

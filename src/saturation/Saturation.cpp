@@ -3,7 +3,6 @@
 #include "core/Monitor.h"
 #include "platform/Platform.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -39,11 +38,14 @@ Saturation::Saturation()
 
 Saturation::~Saturation()
 {
-    // Nothing may stay on the desktop after the object, whoever forgot to stop it.
+    // Nothing may stay on the desktop after the object, whoever forgot to stop it: no
+    // overlay, no stream, no output matrix, and no Escape monitor that would keep eating
+    // the key for the rest of the run.
+    removeMonitors();
+    resetOutput();
+    if (stream && hasPlatform() && platform().services().capture) platform().capture().stopStream(*stream);
     ColorEffects* fx = effects();
-    if (!fx) return;
-    if (stream) fx->stopCapture(*stream);
-    if (overlay) fx->closeOverlay(*overlay);
+    if (fx && overlay) fx->closeOverlay(*overlay);
 }
 
 bool Saturation::preflight()
@@ -109,6 +111,11 @@ void Saturation::update(double v, DisplayID id, bool prepare)
         lut = cube(tone);
     }
 
+    // A running capture shows the new value and cube at once.
+    if (!last.isNull()) {
+        draw(last);
+        return;
+    }
     // A start under way renders its first frame with the then current value and cube.
     if (!pending) {
         pending = true;
@@ -130,33 +137,6 @@ bool Saturation::applyMatrix(OverlayID window)
     return true;
 }
 
-// The capture is started on the next turn; a stop or failure before then renews `epoch`,
-// which cancels the start.
-void Saturation::startCapture(DisplayID id, const Screen& target)
-{
-    const CaptureRequest request{
-        id,
-        overlay.value_or(0),
-        int(target.frame.width() * target.backingScaleFactor),
-        int(target.frame.height() * target.backingScaleFactor),
-    };
-    const QUuid token = epoch;
-    QPointer<Saturation> self(this);
-    platform().scheduler().async([self, token, request] {
-        if (!self || self->epoch != token) return;
-        ColorEffects* fx = effects();
-        const CaptureStart started =
-            fx ? fx->startCapture(request) : CaptureStart{0, ColorEffects::unavailable};
-        if (!started.stream) {
-            self->failure(QStringLiteral("캡처 시작 실패 (%1)").arg(started.error));
-            return;
-        }
-        self->stream = started.stream;
-        // Reaching the display through the capture proves the permission.
-        if (!self->picked) self->permitted = true;
-    });
-}
-
 void Saturation::failure(const QString& message)
 {
     if (!isSide) {
@@ -167,8 +147,9 @@ void Saturation::failure(const QString& message)
     ColorEffects* fx = effects();
     picked.reset();
     epoch = QUuid::createUuid();
-    if (stream && fx) fx->stopCapture(*stream);
+    if (stream) platform().capture().stopStream(*stream);
     stream.reset();
+    last = QImage();
     pending = false;
     ready = false;
     if (fx && overlay) fx->clearOverlayContents(*overlay);
@@ -212,18 +193,21 @@ void Saturation::stop()
     ready = false;
     epoch = QUuid::createUuid();
     ColorEffects* fx = effects();
+    resetOutput();
     if (overlay) {
         if (fx) fx->closeOverlay(*overlay);
         overlay.reset();
     }
     if (stream) {
-        if (fx) fx->stopCapture(*stream);
+        platform().capture().stopStream(*stream);
         stream.reset();
     }
+    last = QImage();
     screen = std::nullopt;
     value = 1;
     info = QString();
     pending = false;
+    removeMonitors();
 }
 
 void Saturation::suspendForSleep()

@@ -11,11 +11,14 @@
 #include "core/Observable.h"
 #include "core/Published.h"
 #include "core/Tables.h"
+#include "platform/Capture.h"
 #include "platform/ColorEffects.h"
+#include "platform/KeyMonitors.h"
 #include "platform/DisplayTypes.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QUuid>
 #include <array>
@@ -44,7 +47,7 @@ private:
     std::optional<OverlayID> overlay;
     std::optional<CaptureID> stream;
     bool pending = false;                 // a capture start is under way
-    std::optional<DisplayID> picked;      // the display chosen in the content-sharing picker
+    std::optional<CaptureFilter> picked;  // the source chosen in the content-sharing picker
     std::optional<DisplayID> choosing;    // the picker is open for this display
     bool checking = false;                // a connection check runs
     bool confirmed = false;               // the last connection check found the display
@@ -58,10 +61,11 @@ public:
 
 private:
     QByteArray lut;                       // the colour cube of `tone`
-    // (the sRGB colour space of the frame path goes here)
     QUuid epoch = QUuid::createUuid();    // generation token of a capture start
-    // (the frame path adds its rendering context, the last captured frame and the two
-    // Escape key monitors here)
+    QImage last;                          // the last complete captured frame
+    KeyMonitorID escape = 0;              // Escape pressed in another program
+    KeyMonitorID local = 0;               // Escape pressed in this program
+    bool outputSet = false;               // the display's output matrix holds our correction
 
 public:
     // Starts, adjusts or ends the correction of display `id` at saturation `v`; with
@@ -97,6 +101,12 @@ private:
     void reposition();
     bool applyMatrix(OverlayID window);
     void startCapture(DisplayID id, const Screen& target);
+    void openStream(const CaptureFilter& filter, const QUuid& token, const CaptureConfiguration& configuration);
+    void started(const QUuid& token);
+    void receive(CaptureID from, const CaptureFrame& frame);
+    void draw(const QImage& frame);
+    void removeMonitors();
+    void resetOutput();
     void failure(const QString& message);
     void setAlpha(double alpha);
     void setBackground(const QColor& colour);

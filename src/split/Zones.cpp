@@ -2,10 +2,16 @@
 
 #include "core/Control.h"
 #include "platform/Platform.h"
+#include "platform/LogSubsystem.h"
+#include "platform/MonitorSplit.h"
 #include "platform/qt/Defaults.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcSplit, QUORVEL_LOG_SUBSYSTEM ".Split")
 
 Zones& Zones::shared()
 {
@@ -18,7 +24,23 @@ Zones::Zones()
     // Every assignment is stored, also one that keeps the value.
     divider.observe([this](const bool&) {
         Defaults::standard().set(QStringLiteral("splitDivider"), PlistValue(divider.get()));
+        applyDivider();
     });
+}
+
+void Zones::applyDivider()
+{
+    // Shown or hidden at once; widgets have no implicit animation to turn off.
+    for (const QPointer<QWidget>& e : edges)
+        if (e) e->setVisible(divider);
+}
+
+void Zones::removeLeftovers()
+{
+    if (MonitorSplit* halves = platform().monitorSplit()) {
+        const int removed = halves->removeLeftovers();
+        if (removed > 0) qCInfo(lcSplit, "Removed %d split monitors left by an earlier run", removed);
+    }
 }
 
 bool Zones::readDivider()
@@ -43,31 +65,6 @@ std::optional<Rect> Zones::physicalFrame(DisplayID id) const
     const auto it = saved.find(id);
     if (it == saved.end()) return std::nullopt;
     return it->second;
-}
-
-void Zones::stop(std::function<void()> completion)
-{
-    if (!active) return;
-    session = QUuid::createUuid();
-    active = false;
-    activePercent = std::nullopt;
-    showing = false;
-    virtualIDs.clear();
-    saved.clear();
-    windows.clear();
-    if (note) note->status = QStringLiteral("분할 해제됨");
-    note = nullptr;
-    if (completion) platform().scheduler().async(std::move(completion));
-}
-
-// Starting a split belongs to the split controller's own work, which this build does not
-// hold yet: asking for one changes nothing.
-void Zones::choose(Control&, int, bool) {}
-
-void Zones::setLaptopRoomy(bool value, Control&)
-{
-    laptopRoomy = value;
-    Defaults::standard().set(QStringLiteral("laptopRoomySplitMenu"), PlistValue(value));
 }
 
 // ---- geometry -------------------------------------------------------------------------

@@ -68,3 +68,69 @@ TEST_F(QVTest, PlatformRefusalLeavesTheSlotEmpty)
 }
 
 } // namespace
+
+namespace {
+
+class QVZoneTest : public SimTest {
+protected:
+    QVZoneTest() { sim.loadDefaultScene(); } // display 1 is built in, display 2 is not
+    ~QVZoneTest() override { QVEndZones(); }
+};
+
+TEST_F(QVZoneTest, TwoSlotsEachHeldUntilTheEnd)
+{
+    EXPECT_EQ(QVZone(2, 0, 1000, 1000, 2), 0u);
+    EXPECT_EQ(QVZone(0, 0, 0, 1000, 2), 0u);
+    EXPECT_EQ(QVZone(0, 0, 1000, 0, 2), 0u);
+    EXPECT_TRUE(sim.virtualCreated.empty());
+
+    const quint32 left = QVZone(0, 0, 1282, 2160, 2);
+    ASSERT_NE(left, 0u);
+    EXPECT_EQ(QVZone(0, 0, 1282, 2160, 2), 0u); // the slot is held
+    const quint32 right = QVZone(1, 1, 3838, 2160, 2);
+    ASSERT_NE(right, 0u);
+    EXPECT_NE(left, right);
+    ASSERT_EQ(sim.virtualCreated.size(), 2u);
+    const VirtualDisplayDescriptor& d = sim.virtualCreated[0];
+    EXPECT_EQ(d.name, QStringLiteral("쿼르벨 왼쪽"));
+    EXPECT_EQ(d.maxPixelsWide, 2564u);
+    EXPECT_EQ(d.maxPixelsHigh, 4320u);
+    EXPECT_DOUBLE_EQ(d.widthMillimeters, 307.68);
+    EXPECT_DOUBLE_EQ(d.heightMillimeters, 518.4);
+    EXPECT_EQ(d.vendorID, 0x5156u);
+    EXPECT_EQ(d.productID, 0x1010u);
+    EXPECT_EQ(d.serialNum, 3u);
+    EXPECT_FALSE(d.hasPrimaries); // not a built-in display
+    EXPECT_EQ(sim.virtualCreated[1].name, QStringLiteral("쿼르벨 오른쪽"));
+    EXPECT_EQ(sim.virtualCreated[1].productID, 0x1011u);
+    // A standard half has 1x pixels, a HiDPI half 2x.
+    EXPECT_EQ(sim.currentMode(left)->pixelWidth, 1282u);
+    EXPECT_EQ(sim.currentMode(right)->pixelWidth, 7676u);
+
+    QVEndZones();
+    EXPECT_EQ(sim.find(left), nullptr);
+    EXPECT_EQ(sim.find(right), nullptr);
+    QVEndZones(); // nothing held: nothing happens
+    EXPECT_NE(QVZone(0, 0, 1282, 2160, 2), 0u);
+}
+
+TEST_F(QVZoneTest, BuiltInPanelsGiveTheirHalvesWideGamutPrimaries)
+{
+    ASSERT_NE(QVZone(0, 1, 600, 1508, 1), 0u);
+    const VirtualDisplayDescriptor& d = sim.virtualCreated[0];
+    ASSERT_TRUE(d.hasPrimaries);
+    EXPECT_EQ(d.redPrimary, (Point{0.68, 0.32}));
+    EXPECT_EQ(d.greenPrimary, (Point{0.265, 0.69}));
+    EXPECT_EQ(d.bluePrimary, (Point{0.15, 0.06}));
+    EXPECT_EQ(d.whitePoint, (Point{0.3127, 0.329}));
+}
+
+TEST_F(QVZoneTest, ARefusalLeavesTheSlotEmpty)
+{
+    sim.faults.virtualApplyFails = true;
+    EXPECT_EQ(QVZone(0, 0, 1000, 1000, 2), 0u);
+    sim.faults.virtualApplyFails = false;
+    EXPECT_NE(QVZone(0, 0, 1000, 1000, 2), 0u);
+}
+
+} // namespace

@@ -7,7 +7,7 @@
 
 // Reaches the state that only the picker and the frame path change.
 struct SaturationProbe {
-    static void pick(Saturation& s, DisplayID id) { s.picked = id; }
+    static void pick(Saturation& s, DisplayID id) { s.picked = CaptureFilter{id, {}, {}}; }
     static void frameShown(Saturation& s)
     {
         s.pending = false;
@@ -21,6 +21,7 @@ struct SaturationProbe {
 namespace {
 
 using Kind = SimEffectRequest::Kind;
+using Cap = SimCaptureRequest::Kind;
 
 const QString preparing = QStringLiteral("실시간 보정 준비 중");
 
@@ -35,6 +36,7 @@ protected:
             display(wide, "Wide", {1512, 0}, 2560, 1080, 1, false),
             display(side, "Sidecar Display", {-1180, 0}, 1180, 820, 2, false),
         };
+        sim.apps = {SimApp{sim.ownPid, QStringLiteral("Quorvel"), ActivationPolicy::Accessory}};
     }
 
     static SimDisplay display(DisplayID id, const char* name, Point origin, std::size_t w,
@@ -93,15 +95,15 @@ TEST_F(SaturationTest, OrdinaryCorrectionStartsAdjustsAndEnds)
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->frame, screenOf(wide).frame);
     EXPECT_EQ(overlay->alpha, 1);
-    EXPECT_EQ(effects.count(Kind::StartCapture), 0) << "the capture starts on the next turn";
+    EXPECT_EQ(sim.capture.count(Cap::Create), 0) << "the capture starts on the next turn";
 
     clock.runPending();
-    ASSERT_EQ(effects.captures.size(), 1u);
-    const CaptureRequest& asked = effects.captures.begin()->second;
-    EXPECT_EQ(asked.display, wide);
-    EXPECT_EQ(asked.overlay, *SaturationProbe::overlay(s));
-    EXPECT_EQ(asked.width, 2560);
-    EXPECT_EQ(asked.height, 1080);
+    ASSERT_EQ(sim.capture.streams.size(), 1u);
+    const SimStream& asked = sim.capture.streams.begin()->second;
+    EXPECT_EQ(asked.filter.display, wide);
+    EXPECT_EQ(asked.filter.excludedApplications, std::vector<qint64>{sim.ownPid});
+    EXPECT_EQ(asked.configuration.width, 2560);
+    EXPECT_EQ(asked.configuration.height, 1080);
 
     // A second value while the start is under way keeps the overlay and the capture.
     const OverlayID first = *SaturationProbe::overlay(s);
@@ -109,7 +111,7 @@ TEST_F(SaturationTest, OrdinaryCorrectionStartsAdjustsAndEnds)
     clock.runPending();
     EXPECT_EQ(s.value.get(), 0.7);
     EXPECT_EQ(*SaturationProbe::overlay(s), first);
-    EXPECT_EQ(effects.count(Kind::StartCapture), 1);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 1);
     EXPECT_EQ(effects.count(Kind::ShowOverlay), 1);
 
     // Back to 1 with nothing else to correct ends everything.
@@ -119,7 +121,7 @@ TEST_F(SaturationTest, OrdinaryCorrectionStartsAdjustsAndEnds)
     EXPECT_EQ(s.info.get(), QString());
     EXPECT_FALSE(SaturationProbe::pending(s));
     EXPECT_TRUE(effects.overlays.empty());
-    EXPECT_TRUE(effects.captures.empty());
+    EXPECT_TRUE(sim.capture.streams.empty());
 }
 
 TEST_F(SaturationTest, CaptureSizeUsesTheBackingScale)
@@ -127,10 +129,10 @@ TEST_F(SaturationTest, CaptureSizeUsesTheBackingScale)
     Saturation s;
     s.update(0.5, panel);
     clock.runPending();
-    const SimEffectRequest* start = effects.last(Kind::StartCapture);
+    const SimCaptureRequest* start = sim.capture.last(Cap::Create);
     ASSERT_TRUE(start);
-    EXPECT_EQ(start->capture.width, 3024);
-    EXPECT_EQ(start->capture.height, 1964);
+    EXPECT_EQ(start->configuration.width, 3024);
+    EXPECT_EQ(start->configuration.height, 1964);
 }
 
 TEST_F(SaturationTest, AnotherDisplayOrNoneStopsTheFirst)
@@ -144,8 +146,8 @@ TEST_F(SaturationTest, AnotherDisplayOrNoneStopsTheFirst)
     clock.runPending();
     EXPECT_EQ(s.screen.get(), panel);
     EXPECT_FALSE(effects.overlays.count(first));
-    ASSERT_EQ(effects.captures.size(), 1u);
-    EXPECT_EQ(effects.captures.begin()->second.display, panel);
+    ASSERT_EQ(sim.capture.streams.size(), 1u);
+    EXPECT_EQ(sim.capture.streams.begin()->second.filter.display, panel);
 
     // A display the window system does not list leaves the object off.
     s.update(0.5, 99);
@@ -153,7 +155,7 @@ TEST_F(SaturationTest, AnotherDisplayOrNoneStopsTheFirst)
     EXPECT_EQ(s.screen.get(), std::nullopt);
     EXPECT_EQ(s.value.get(), 1);
     EXPECT_TRUE(effects.overlays.empty());
-    EXPECT_TRUE(effects.captures.empty());
+    EXPECT_TRUE(sim.capture.streams.empty());
 }
 
 TEST_F(SaturationTest, StopBeforeTheStartRunsStartsNothing)
@@ -162,7 +164,7 @@ TEST_F(SaturationTest, StopBeforeTheStartRunsStartsNothing)
     s.update(0.5, wide);
     s.stop();
     clock.runPending();
-    EXPECT_EQ(effects.count(Kind::StartCapture), 0);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 0);
 
     // Safe, and silent towards the desktop, when idle.
     const std::size_t before = effects.requests.size();
@@ -186,12 +188,12 @@ TEST_F(SaturationTest, PrepareShowsOnlyTheOverlay)
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->background, QColor(Qt::transparent)) << "no tint while prepared";
     EXPECT_EQ(effects.count(Kind::Composite), 0);
-    EXPECT_EQ(effects.count(Kind::StartCapture), 0);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 0);
 }
 
 TEST_F(SaturationTest, FailedCaptureStartTurnsAnOrdinaryDisplayOff)
 {
-    effects.captureError = -3801;
+    sim.capture.startError = -3801;
     Saturation s;
     s.update(0.5, wide);
     clock.runPending();
@@ -204,6 +206,7 @@ TEST_F(SaturationTest, FailedCaptureStartTurnsAnOrdinaryDisplayOff)
 TEST_F(SaturationTest, WithoutColourEffectsNothingPretendsToRun)
 {
     Platform::Services bare = sim.services();
+    bare.capture = nullptr;
     Platform without(bare);
     setPlatform(&without);
     {
@@ -248,7 +251,7 @@ TEST_F(SaturationTest, StreamedWithoutRecordingUsesTheCompositeFilter)
         ASSERT_TRUE(overlay->filter);
         EXPECT_EQ(*overlay->filter, Saturation::matrix(c.tone, 0.8));
         EXPECT_EQ(overlay->background, QColor(Qt::transparent));
-        EXPECT_EQ(effects.count(Kind::StartCapture), 0);
+        EXPECT_EQ(sim.capture.count(Cap::Create), 0);
     }
 }
 
@@ -265,7 +268,7 @@ TEST_F(SaturationTest, StreamedWithoutRecordingOrFilterKeepsTheTint)
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->background, Saturation::tint(tone));
     EXPECT_NE(overlay->background.alpha(), 0);
-    EXPECT_EQ(effects.count(Kind::StartCapture), 0);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 0);
 }
 
 TEST_F(SaturationTest, StreamedTakesTheCapturePathWhenItMust)
@@ -283,6 +286,7 @@ TEST_F(SaturationTest, StreamedTakesTheCapturePathWhenItMust)
         SCOPED_TRACE(c.name);
         effects.compositeAvailable = c.composite;
         effects.requests.clear();
+        sim.capture.requests.clear();
         auto s = streamed();
         s->setTone(c.tone, side, true);
         EXPECT_EQ(s->info.get(), preparing);
@@ -291,7 +295,7 @@ TEST_F(SaturationTest, StreamedTakesTheCapturePathWhenItMust)
         ASSERT_TRUE(removal);
         EXPECT_FALSE(removal->matrix) << "the last composite request takes the filter away";
         clock.runPending();
-        EXPECT_EQ(effects.count(Kind::StartCapture), 1);
+        EXPECT_EQ(sim.capture.count(Cap::Create), 1);
         EXPECT_TRUE(s->permitted.get());
         s->stop();
     }
@@ -334,14 +338,15 @@ TEST_F(SaturationTest, SetToneInactiveWithAPickedSourceOnlyHidesTheOverlay)
     const SimOverlay* overlay = shown(*s);
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->alpha, 0);
-    EXPECT_EQ(effects.captures.size(), 1u) << "the picked source keeps running";
+    EXPECT_EQ(sim.capture.streams.size(), 1u) << "the picked source keeps running";
 
     // Active, but nothing to correct: the source is still shown unaltered.
     effects.requests.clear();
+    sim.capture.requests.clear();
     s->setTone(neutral, side, true);
     EXPECT_EQ(s->info.get(), QStringLiteral("원본 표시 · 화면 공유 중"));
     EXPECT_EQ(s->screen.get(), side);
-    EXPECT_EQ(effects.count(Kind::StartCapture), 0);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 0);
     EXPECT_EQ(effects.count(Kind::CloseOverlay), 0);
 }
 
@@ -354,7 +359,7 @@ TEST_F(SaturationTest, SleepStopsButKeepsTheFactor)
     EXPECT_EQ(s.screen.get(), std::nullopt);
     EXPECT_EQ(s.value.get(), 0.4);
     EXPECT_TRUE(effects.overlays.empty());
-    EXPECT_TRUE(effects.captures.empty());
+    EXPECT_TRUE(sim.capture.streams.empty());
 }
 
 TEST_F(SaturationTest, OverlayFollowsAMoveAndRestartsOnAResize)
@@ -369,7 +374,7 @@ TEST_F(SaturationTest, OverlayFollowsAMoveAndRestartsOnAResize)
     EXPECT_EQ(*SaturationProbe::overlay(s), first);
     EXPECT_EQ(shown(s)->frame, screenOf(wide).frame);
     EXPECT_TRUE(effects.last(Kind::SetFrame)->redisplay);
-    EXPECT_EQ(effects.count(Kind::StartCapture), 1);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 1);
 
     sim.find(wide)->mode = DisplayMode{2, 1920, 1080, 1920, 1080, 60};
     emit sim.events().screenParametersChanged();
@@ -378,7 +383,7 @@ TEST_F(SaturationTest, OverlayFollowsAMoveAndRestartsOnAResize)
     EXPECT_FALSE(effects.overlays.count(first));
     EXPECT_EQ(s.value.get(), 0.5);
     EXPECT_EQ(shown(s)->frame, screenOf(wide).frame);
-    EXPECT_EQ(effects.last(Kind::StartCapture)->capture.width, 1920);
+    EXPECT_EQ(sim.capture.last(Cap::Create)->configuration.width, 1920);
 }
 
 TEST_F(SaturationTest, AccessCheckFollowsThePermission)
@@ -396,7 +401,7 @@ TEST_F(SaturationTest, AccessCheckFollowsThePermission)
     EXPECT_TRUE(s->permitted.get());
     EXPECT_EQ(s->info.get(), preparing);
     clock.runPending();
-    EXPECT_EQ(effects.count(Kind::StartCapture), 1);
+    EXPECT_EQ(sim.capture.count(Cap::Create), 1);
 
     // Revoked while the start is under way: nothing changes.
     sim.captureAccess = false;
@@ -419,7 +424,7 @@ TEST_F(SaturationTest, DroppingARunningObjectClearsTheDesktop)
     clock.runPending();
     s.reset();
     EXPECT_TRUE(effects.overlays.empty());
-    EXPECT_TRUE(effects.captures.empty());
+    EXPECT_TRUE(sim.capture.streams.empty());
 }
 
 } // namespace

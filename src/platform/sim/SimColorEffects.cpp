@@ -66,6 +66,12 @@ void SimColorEffects::setOverlayAlpha(OverlayID overlay, double alpha)
     if (SimOverlay* o = find(overlay)) o->alpha = alpha;
 }
 
+double SimColorEffects::overlayAlpha(OverlayID overlay) const
+{
+    auto it = overlays.find(overlay);
+    return it == overlays.end() ? 1 : it->second.alpha;
+}
+
 void SimColorEffects::setOverlayBackground(OverlayID overlay, const QColor& colour)
 {
     SimEffectRequest r = request(SimEffectRequest::SetBackground);
@@ -80,7 +86,10 @@ void SimColorEffects::clearOverlayContents(OverlayID overlay)
     SimEffectRequest r = request(SimEffectRequest::ClearContents);
     r.overlay = overlay;
     requests.push_back(r);
-    if (SimOverlay* o = find(overlay)) o->hasContents = false;
+    if (SimOverlay* o = find(overlay)) {
+        o->hasContents = false;
+        o->contents = QImage();
+    }
 }
 
 void SimColorEffects::closeOverlay(OverlayID overlay)
@@ -110,27 +119,35 @@ int SimColorEffects::composite(OverlayID overlay, const float* matrix)
     return r.result;
 }
 
-CaptureStart SimColorEffects::startCapture(const CaptureRequest& asked)
+void SimColorEffects::setOverlayContents(OverlayID overlay, const QImage& picture)
 {
-    SimEffectRequest r = request(SimEffectRequest::StartCapture);
-    r.overlay = asked.overlay;
-    r.capture = asked;
-    CaptureStart started;
-    if (captureError != 0) {
-        started.error = captureError;
-    } else {
-        started.stream = nextCapture_++;
-        captures[started.stream] = asked;
-    }
-    r.stream = started.stream;
+    SimEffectRequest r = request(SimEffectRequest::SetContents);
+    r.overlay = overlay;
     requests.push_back(r);
-    return started;
+    if (SimOverlay* o = find(overlay)) {
+        o->contents = picture;
+        o->hasContents = !picture.isNull();
+    }
 }
 
-void SimColorEffects::stopCapture(CaptureID stream)
+int SimColorEffects::outputMatrix(DisplayID display, const float* matrix)
 {
-    SimEffectRequest r = request(SimEffectRequest::StopCapture);
-    r.stream = stream;
+    SimEffectRequest r = request(SimEffectRequest::OutputMatrix);
+    r.display = display;
+    r.result = withOutputMatrix.count(display) ? 1 : 0;
+    if (matrix) {
+        std::array<float, 9> m;
+        std::copy(matrix, matrix + 9, m.begin());
+        r.output = m;
+        if (r.result) outputMatrices[display] = m;
+    } else if (r.result) {
+        outputMatrices.erase(display);
+    }
     requests.push_back(r);
-    captures.erase(stream);
+    return r.result;
+}
+
+quint64 SimColorEffects::overlayWindow(OverlayID overlay) const
+{
+    return overlays.count(overlay) ? windowNumberOf(overlay) : 0;
 }

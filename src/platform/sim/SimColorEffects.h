@@ -1,14 +1,15 @@
 #pragma once
 
-// Overlays, composite filters and captures in memory. Every request is recorded in order so
-// tests can see what the features asked of the desktop; switches make the composite filter,
-// the overlays or the capture unavailable.
+// Overlays, composite filters and output matrices in memory. Every request is recorded in order so
+// tests can see what the features asked of the desktop; switches make the composite filter
+// or the overlays unavailable and give displays an output matrix.
 
 #include "platform/ColorEffects.h"
 
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct SimOverlay {
@@ -16,6 +17,7 @@ struct SimOverlay {
     double alpha = 1;
     QColor background = QColor(Qt::transparent);
     bool hasContents = false;
+    QImage contents;                             // the picture shown, when it has one
     std::optional<std::array<float, 20>> filter; // the installed composite matrix
 };
 
@@ -28,18 +30,18 @@ struct SimEffectRequest {
         ClearContents,
         CloseOverlay,
         Composite,
-        StartCapture,
-        StopCapture,
+        SetContents,
+        OutputMatrix,
     } kind = ShowOverlay;
     OverlayID overlay = 0;
-    CaptureID stream = 0;
     Rect frame;
     bool redisplay = false;
     double alpha = 0;
     QColor colour;
     std::optional<std::array<float, 20>> matrix; // none: a removal
-    CaptureRequest capture;
-    int result = 0;                              // what `composite` returned
+    DisplayID display = 0;                       // OutputMatrix
+    std::optional<std::array<float, 9>> output;  // OutputMatrix; none: back to identity
+    int result = 0;                              // what `composite` or `outputMatrix` returned
 };
 
 class SimColorEffects final : public ColorEffects {
@@ -47,11 +49,11 @@ public:
     // Switches, open to tests.
     bool overlaysAvailable = true;
     bool compositeAvailable = true;
-    int captureError = 0; // not 0: every capture start fails with this code
+    std::set<DisplayID> withOutputMatrix; // displays whose output has a colour matrix
 
     // State, open to tests: what is on the desktop now.
     std::map<OverlayID, SimOverlay> overlays;
-    std::map<CaptureID, CaptureRequest> captures;
+    std::map<DisplayID, std::array<float, 9>> outputMatrices; // set and not identity
 
     // Every request, in order.
     std::vector<SimEffectRequest> requests;
@@ -63,17 +65,21 @@ public:
     Rect overlayFrame(OverlayID overlay) const override;
     void setOverlayFrame(OverlayID overlay, const Rect& frame, bool redisplay) override;
     void setOverlayAlpha(OverlayID overlay, double alpha) override;
+    double overlayAlpha(OverlayID overlay) const override;
     void setOverlayBackground(OverlayID overlay, const QColor& colour) override;
     void clearOverlayContents(OverlayID overlay) override;
     void closeOverlay(OverlayID overlay) override;
     int composite(OverlayID overlay, const float* matrix) override;
-    CaptureStart startCapture(const CaptureRequest& request) override;
-    void stopCapture(CaptureID stream) override;
+    void setOverlayContents(OverlayID overlay, const QImage& picture) override;
+    int outputMatrix(DisplayID display, const float* matrix) override;
+    quint64 overlayWindow(OverlayID overlay) const override;
+
+    // The window-list number an overlay gets.
+    static quint64 windowNumberOf(OverlayID overlay) { return 0x7000 + overlay; }
 
 private:
     static SimEffectRequest request(SimEffectRequest::Kind kind);
     SimOverlay* find(OverlayID overlay);
 
     OverlayID nextOverlay_ = 1;
-    CaptureID nextCapture_ = 1;
 };

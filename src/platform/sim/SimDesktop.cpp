@@ -6,7 +6,7 @@
 
 using namespace SimArrangement;
 
-SimDesktop::SimDesktop(Scheduler& scheduler) : scheduler_(scheduler) {}
+SimDesktop::SimDesktop(Scheduler& scheduler) : capture(*this, scheduler), scheduler_(scheduler) {}
 
 SimDesktop::~SimDesktop() = default;
 
@@ -23,7 +23,8 @@ Platform::Services SimDesktop::services()
     s.windows = this;
     s.virtualDisplays = this;
     s.input = this;
-    s.capture = this;
+    s.capture = &capture;
+    s.hotKeys = &hotKeys;
     return s;
 }
 
@@ -216,7 +217,7 @@ std::optional<Screen> SimDesktop::mainScreen() const
     return all.front();
 }
 
-// ---- input and capture permission ----
+// ---- input ----
 
 quint32 SimDesktop::pressedMouseButtons() const { return mouseButtons; }
 
@@ -227,7 +228,3 @@ DisplayError SimDesktop::warpCursor(Point p)
     cursor = p;
     return DisplayError::Success;
 }
-
-bool SimDesktop::preflightAccess() const { return captureAccess; }
-
-bool SimDesktop::requestAccess() { return captureAccess; }

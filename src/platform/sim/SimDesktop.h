@@ -13,6 +13,8 @@
 // does.
 
 #include "platform/Platform.h"
+#include "platform/sim/SimCapture.h"
+#include "SimHotKeys.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -119,8 +121,7 @@ class SimDesktop final : public Displays,
                          public Accessibility,
                          public Windows,
                          public VirtualDisplays,
-                         public Input,
-                         public ScreenCapture {
+                         public Input {
 public:
     explicit SimDesktop(Scheduler& scheduler);
     ~SimDesktop() override;
@@ -145,7 +146,7 @@ public:
     SimFaults faults;
     bool trusted = true;               // Accessibility trust
     bool trustAfterPrompt = false;     // asking with the prompt grants trust
-    bool captureAccess = true;
+    bool captureAccess = true;         // the screen-capture permission
     quint32 mouseButtons = 0;
     Point cursor;
     qint64 ownPid = 1;
@@ -154,6 +155,20 @@ public:
     double virtualScreenDelay = 0;
     // Whether a new virtual display reports its HiDPI mode (else its mode has 1x pixels).
     bool virtualModeHiDPI = true;
+    // How new virtual displays come up. `virtualFallbackMode` set: a new display starts in
+    // that mode and lists its requested mode only `virtualModeDelay` seconds later (never
+    // when negative). `virtualMirrors`: a new display mirrors the main display.
+    // `virtualLingers`: a released display leaves the screen set that many seconds later.
+    std::optional<DisplayMode> virtualFallbackMode;
+    double virtualModeDelay = 0;
+    bool virtualMirrors = false;
+    double virtualLingers = 0;
+    // A completed transaction carries every window along with the display under its centre.
+    bool windowsFollowDisplays = false;
+    SimHotKeys hotKeys;
+
+    // Screen capture: content, streams and their frames, scriptable (SimCapture.h).
+    SimCapture capture;
 
     // Records, open to tests.
     std::vector<SimTransaction> transactions;   // every transaction begun, in order
@@ -224,17 +239,17 @@ public:
     // Virtual displays
     std::unique_ptr<VirtualDisplay> create(const VirtualDisplayDescriptor& descriptor) override;
 
-    // Input and capture permission
+    // Input
     quint32 pressedMouseButtons() const override;
     Point cursorPosition() const override;
     DisplayError warpCursor(Point p) override;
-    bool preflightAccess() const override;
-    bool requestAccess() override;
 
 private:
     SimTransaction* open(DisplayConfig handle);
     SimWindow* window(const AXElement& element);
     void removeDisplay(DisplayID id);
+    // Moves the windows along with their displays from `before` to `after`, when asked to.
+    void carryWindows(const std::vector<SimDisplay>& before, const std::vector<SimDisplay>& after);
     friend class SimVirtualDisplay;
 
     Scheduler& scheduler_;

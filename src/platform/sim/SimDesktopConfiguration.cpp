@@ -125,10 +125,24 @@ DisplayError SimDesktop::complete(DisplayConfig config, ConfigureOption option)
     keepOneAtOrigin(next, formerMain);
 
     const bool changed = configurationDiffers(displays, next);
+    carryWindows(displays, next);
     displays = std::move(next);
     t->state = SimTransaction::Completed;
     if (changed) postScreenChange();
     return DisplayError::Success;
+}
+
+void SimDesktop::carryWindows(const std::vector<SimDisplay>& before, const std::vector<SimDisplay>& after)
+{
+    if (!windowsFollowDisplays) return;
+    // A window travels with the display its centre is on, as window servers do.
+    for (SimWindow& w : windows)
+        for (const SimDisplay& was : before) {
+            const SimDisplay* now = SimArrangement::find(after, was.id);
+            if (!now || !was.bounds().contains(w.frame.center())) continue;
+            w.frame = w.frame.offsetBy(now->origin.x - was.origin.x, now->origin.y - was.origin.y);
+            break;
+        }
 }
 
 DisplayError SimDesktop::cancel(DisplayConfig config)

@@ -39,6 +39,11 @@ bool SimDesktop::loadScene(const QJsonObject& json, QString* error)
     windows = std::move(scene->windows);
     trusted = scene->trusted;
     captureAccess = scene->captureAccess;
+    virtualScreenDelay = scene->virtualDisplays.screenDelay;
+    virtualFallbackMode = scene->virtualDisplays.fallbackMode;
+    virtualModeDelay = scene->virtualDisplays.modeDelay;
+    virtualMirrors = scene->virtualDisplays.mirrors;
+    virtualLingers = scene->virtualDisplays.lingers;
     for (const SimDisplay& d : displays) resetGamma(d.id);
     postScreenChange();
     return true;

@@ -354,16 +354,33 @@ bool readWindows(Reader& r, const QJsonObject& scene, const std::vector<SimApp>&
     return true;
 }
 
+bool readVirtual(Reader& r, const QJsonObject& json, SimScene::Virtual& out)
+{
+    const QString path = QStringLiteral("virtualDisplays");
+    if (!json.contains(path)) return true;
+    QJsonObject o;
+    if (!r.object(json.value(path), path, o)) return false;
+    if (!r.keys(o, path, {"screenDelay", "fallbackMode", "modeDelay", "mirrors", "lingers"})) return false;
+    if (o.contains(QLatin1String("fallbackMode"))) {
+        DisplayMode m;
+        if (!readMode(r, o.value(QLatin1String("fallbackMode")), member(path, "fallbackMode"), m)) return false;
+        out.fallbackMode = m;
+    }
+    return r.number(o, path, "screenDelay", -1, out.screenDelay) && r.number(o, path, "modeDelay", -1, out.modeDelay) &&
+           r.boolean(o, path, "mirrors", out.mirrors) && r.number(o, path, "lingers", 0, out.lingers);
+}
+
 } // namespace
 
 std::optional<SimScene> SimScene::fromJson(const QJsonObject& json, QString* error)
 {
     Reader r;
     SimScene scene;
-    const bool ok = r.keys(json, QString(), {"displays", "apps", "windows", "trusted", "captureAccess"})
+    const bool ok = r.keys(json, QString(), {"displays", "apps", "windows", "trusted", "captureAccess", "virtualDisplays"})
                     && readDisplays(r, json, scene.displays) && readApps(r, json, scene.apps)
                     && readWindows(r, json, scene.apps, scene.windows) && r.boolean(json, QString(), "trusted", scene.trusted)
-                    && r.boolean(json, QString(), "captureAccess", scene.captureAccess);
+                    && r.boolean(json, QString(), "captureAccess", scene.captureAccess)
+                    && readVirtual(r, json, scene.virtualDisplays);
     if (!ok) {
         if (error) *error = r.error;
         return std::nullopt;

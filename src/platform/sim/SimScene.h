@@ -33,7 +33,14 @@
 //     "subrole": "AXStandardWindow",       null: the attribute is not reported
 //     "minimized": false, "fullScreen": false               null: not reported
 //   } ],
-//   "trusted": true, "captureAccess": true
+//   "trusted": true, "captureAccess": true,
+//   "virtualDisplays": {                   how displays this program creates come up
+//     "screenDelay": 0,                    seconds until a screen shows it, -1: never
+//     "fallbackMode": {mode},              it starts in this mode instead of its own
+//     "modeDelay": 0,                      seconds until its own mode is offered, -1: never
+//     "mirrors": false,                    it mirrors the main display
+//     "lingers": 0                         seconds it stays after its release
+//   }
 // }
 // Every field not marked required may be left out and takes the default shown.
 
@@ -50,6 +57,13 @@ struct SimScene {
     std::vector<SimWindow> windows;
     bool trusted = true;
     bool captureAccess = true;
+    struct Virtual {
+        double screenDelay = 0;
+        std::optional<DisplayMode> fallbackMode;
+        double modeDelay = 0;
+        bool mirrors = false;
+        double lingers = 0;
+    } virtualDisplays;
 
     // The scene of `json`, or none with the reason in `error`.
     static std::optional<SimScene> fromJson(const QJsonObject& json, QString* error);

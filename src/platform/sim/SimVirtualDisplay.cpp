@@ -3,6 +3,8 @@
 #include "SimArrangement.h"
 #include "SimDesktop.h"
 
+#include <algorithm>
+
 using namespace SimArrangement;
 
 namespace {
@@ -23,7 +25,18 @@ SimVirtualDisplay::SimVirtualDisplay(SimDesktop& desktop, const VirtualDisplayDe
 
 SimVirtualDisplay::~SimVirtualDisplay()
 {
-    if (alive_ && id_ != 0) desktop_->removeDisplay(id_);
+    if (!alive_ || id_ == 0) return;
+    if (desktop_->virtualLingers <= 0) {
+        desktop_->removeDisplay(id_);
+        return;
+    }
+    // A slow system drops the display a while after its release.
+    SimDesktop* desktop = desktop_;
+    QPointer<Events> alive = alive_;
+    const DisplayID id = id_;
+    desktop->scheduler_.after(desktop->virtualLingers, [desktop, alive, id]() {
+        if (alive) desktop->removeDisplay(id);
+    });
 }
 
 bool SimVirtualDisplay::applySettings(const VirtualDisplaySettings& settings)
@@ -67,6 +80,14 @@ bool SimVirtualDisplay::applySettings(const VirtualDisplaySettings& settings)
         if (isDrawing(other)) right = std::max(right, effectiveBounds(sim.displays, other).maxX());
     d.origin = Point{right, 0};
     d.hasScreen = sim.virtualScreenDelay == 0;
+    if (sim.virtualFallbackMode) {
+        // Comes up in another mode; the requested one is listed now or later, or never.
+        d.mode = *sim.virtualFallbackMode;
+        d.modes = {d.mode};
+        d.backingScale = backingScale(d.mode);
+        if (sim.virtualModeDelay == 0) d.modes.push_back(mode);
+    }
+    if (sim.virtualMirrors) d.mirrorOf = sim.mainDisplayID();
     id_ = d.id;
     sim.displays.push_back(d);
     sim.resetGamma(id_);
@@ -81,6 +102,15 @@ bool SimVirtualDisplay::applySettings(const VirtualDisplaySettings& settings)
                 shown->hasScreen = true;
                 desktop->postScreenChange();
             }
+        });
+    }
+    if (sim.virtualFallbackMode && sim.virtualModeDelay > 0) {
+        const DisplayID id = id_;
+        QPointer<Events> alive = alive_;
+        SimDesktop* desktop = desktop_;
+        sim.scheduler_.after(sim.virtualModeDelay, [desktop, alive, id, mode]() {
+            if (!alive) return;
+            if (SimDisplay* late = desktop->find(id)) late->modes.push_back(mode);
         });
     }
     sim.postScreenChange();
@@ -101,8 +131,30 @@ void SimDesktop::removeDisplay(DisplayID id)
     const DisplayID formerMain = mainDisplayID();
     const auto it = std::find_if(displays.begin(), displays.end(), [id](const SimDisplay& d) { return d.id == id; });
     if (it == displays.end()) return;
+    const Rect gone = it->bounds();
     displays.erase(it);
     settleMirroring(displays); // mirroring onto the removed display ends
+    const std::vector<SimDisplay> before = displays;
     keepOneAtOrigin(displays, formerMain);
+    carryWindows(before, displays);
+    if (!windowsFollowDisplays) {
+        postScreenChange();
+        return;
+    }
+    // The windows of the display that went move onto the main display, at the same offset
+    // as far as they fit.
+    const Rect main = bounds(mainDisplayID());
+    if (main.isNull()) {
+        postScreenChange();
+        return;
+    }
+    for (SimWindow& w : windows) {
+        if (!gone.contains(w.frame.center())) continue;
+        const double x = std::clamp(main.minX() + (w.frame.minX() - gone.minX()), main.minX(),
+                                    std::max(main.minX(), main.maxX() - w.frame.width()));
+        const double y = std::clamp(main.minY() + (w.frame.minY() - gone.minY()), main.minY(),
+                                    std::max(main.minY(), main.maxY() - w.frame.height()));
+        w.frame = Rect(x, y, w.frame.width(), w.frame.height());
+    }
     postScreenChange();
 }

@@ -92,6 +92,22 @@ public:
     bool writeGamma(Xid crtc, const std::vector<quint16>& red, const std::vector<quint16>& green,
                     const std::vector<quint16>& blue);
 
+    // ---- RandR monitors
+    struct MonitorInfo {
+        QString name;
+        bool primary = false;
+        int x = 0, y = 0, width = 0, height = 0; // root pixels
+        std::vector<Xid> outputs;
+    };
+    // Every monitor the server lists now, the automatic ones included; none on failure.
+    std::optional<std::vector<MonitorInfo>> monitors();
+    // Adds (or replaces) the monitor `name` over the root rectangle, bound to `output`
+    // when it is not 0; whether the server took it.
+    bool setMonitor(const QString& name, bool primary, int x, int y, int width, int height, int widthMM,
+                    int heightMM, Xid output);
+    // Deletes the monitor `name`; whether the server took the request.
+    bool deleteMonitor(const QString& name);
+
     // ---- pointer
     struct Pointer {
         int x = 0;
@@ -155,5 +171,6 @@ private:
     unsigned superMask_ = 0;
     bool broken_ = false;
     std::map<std::string, unsigned long> atoms_;
+    std::map<unsigned long, QString> atomNames_; // names of atoms read back, e.g. monitor names
     std::function<void()> onEventsQueued_;
 };

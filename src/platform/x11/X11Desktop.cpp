@@ -8,6 +8,8 @@ X11Desktop::X11Desktop() : d_(std::make_unique<State>()) { d_->events = &events_
 
 X11Desktop::~X11Desktop()
 {
+    // Monitors outlive the connection: a split still standing goes now.
+    if (d_->splitMonitors) remove();
     // Grabs end with the connection; the notifier goes first so nothing posted runs later.
     d_->notifier.reset();
     d_->x.reset();
@@ -71,6 +73,7 @@ Platform::Services X11Desktop::services(Scheduler& scheduler)
     s.windows = this;
     s.virtualDisplays = this;
     s.input = this;
+    s.monitorSplit = this;
     s.capture = this;
     s.hotKeys = this;
     s.mouseMonitor = this;

@@ -13,6 +13,7 @@
 // Xlib stays behind this header: it exposes only seam types.
 
 #include "platform/HotKeys.h"
+#include "platform/MonitorSplit.h"
 #include "platform/MouseMonitor.h"
 #include "platform/Platform.h"
 
@@ -29,7 +30,8 @@ class X11Desktop final : public Displays,
                          public Input,
                          public ScreenCapture,
                          public HotKeys,
-                         public MouseMonitor {
+                         public MouseMonitor,
+                         public MonitorSplit {
 public:
     // Connects to the named display (empty: $DISPLAY). None, with `error` set, when the
     // server is unreachable, has no RandR 1.5 or no connected output.
@@ -102,6 +104,14 @@ public:
     bool preflightAccess() const override;
     bool requestAccess() override;
 
+    // Capture (X11Capture.cpp)
+    void shareableContent(std::function<void(const ContentResult&)> done) override;
+    StreamCreation createStream(const CaptureFilter& filter, const CaptureConfiguration& configuration,
+                                CaptureHandlers handlers) override;
+    void startStream(CaptureID stream, std::function<void(int error)> done) override;
+    void stopStream(CaptureID stream, std::function<void(int error)> done = {}) override;
+    int capturable(DisplayID display) const override;
+
     // Hot keys
     HotKeyError registerHotKey(int key, quint32 modifiers, std::function<void()> pressed, HotKeyID& id) override;
     void unregisterHotKey(HotKeyID id) override;
@@ -109,6 +119,12 @@ public:
     // Mouse monitor (XInput 2 raw button presses)
     MouseMonitorID addMouseDownMonitor(std::function<void(int button)> pressed) override;
     void removeMouseDownMonitor(MouseMonitorID id) override;
+
+    // Split monitors (RandR 1.5), named "QUORVEL-LEFT" and "QUORVEL-RIGHT"
+    bool split(DisplayID output, qint64 leftWidth, int primary) override;
+    std::optional<std::array<Rect, 2>> halves() const override;
+    void remove() override;
+    int removeLeftovers() override;
 
     struct State;
 

@@ -65,6 +65,9 @@ struct X11Desktop::State {
     // How long a window move may take the window manager before the call returns.
     double messagingTimeout = 1.0;
 
+    // Our split monitors exist on the server.
+    bool splitMonitors = false;
+
     bool screenChangePosted = false;
     bool drainPosted = false;
     bool wasAlive = true;

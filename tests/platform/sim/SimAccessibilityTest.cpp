@@ -162,8 +162,8 @@ TEST_F(SimAccessibility, PointerAndCapturePermission)
     ASSERT_EQ(sim.warpCursor(Point{700, 400}), DisplayError::Success);
     EXPECT_EQ(sim.cursorPosition(), (Point{700, 400}));
     sim.captureAccess = false;
-    EXPECT_FALSE(sim.preflightAccess());
-    EXPECT_FALSE(sim.requestAccess());
+    EXPECT_FALSE(sim.capture.preflightAccess());
+    EXPECT_FALSE(sim.capture.requestAccess());
 }
 
 } // namespace

@@ -135,6 +135,10 @@ TEST_F(SimSceneLoading, BadScenesAreRefusedWithTheFieldNamedAndChangeNothing)
         {setInList("windows", "minimized", "no"), "windows[0].minimized"},
         {setInList("windows", "subrole", 3), "windows[0].subrole"},
         {[](QJsonObject& s) { s["trusted"] = "yes"; }, "trusted: expected true or false"},
+        {[](QJsonObject& s) { s["virtualDisplays"] = QJsonObject{{"lingers", -1}}; }, "virtualDisplays.lingers"},
+        {[](QJsonObject& s) { s["virtualDisplays"] = QJsonObject{{"slow", true}}; }, "virtualDisplays.slow"},
+        {[](QJsonObject& s) { s["virtualDisplays"] = QJsonObject{{"fallbackMode", 3}}; },
+         "virtualDisplays.fallbackMode"},
     };
 
     // Two mirrors in a chain, and two displays with one UUID.
@@ -182,6 +186,27 @@ TEST_F(SimSceneLoading, BadScenesAreRefusedWithTheFieldNamedAndChangeNothing)
     EXPECT_EQ(sim.apps.size(), 1u);
     clock.runPending();
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(SimSceneLoading, HowVirtualDisplaysComeUpIsPartOfTheScene)
+{
+    QJsonObject scene = smallScene();
+    scene["virtualDisplays"] = QJsonObject{
+        {"screenDelay", -1},
+        {"fallbackMode", QJsonObject{{"id", 9}, {"width", 1920}, {"height", 1080}}},
+        {"modeDelay", 1.5},
+        {"mirrors", true},
+        {"lingers", 2},
+    };
+    QString error;
+    ASSERT_TRUE(sim.loadScene(scene, &error)) << error.toStdString();
+    EXPECT_EQ(sim.virtualScreenDelay, -1);
+    ASSERT_TRUE(sim.virtualFallbackMode);
+    EXPECT_EQ(sim.virtualFallbackMode->width, 1920u);
+    EXPECT_EQ(sim.virtualFallbackMode->pixelWidth, 1920u);
+    EXPECT_EQ(sim.virtualModeDelay, 1.5);
+    EXPECT_TRUE(sim.virtualMirrors);
+    EXPECT_EQ(sim.virtualLingers, 2);
 }
 
 TEST_F(SimSceneLoading, SceneFilesThatAreNotScenes)

@@ -139,8 +139,50 @@ bool XProbe::xrandr(const QStringList& arguments)
     return ok;
 }
 
+std::vector<XProbe::Monitor> XProbe::monitors()
+{
+    std::vector<Monitor> out;
+    int count = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(dpy_, DefaultRootWindow(dpy_), False, &count);
+    for (int i = 0; list && i < count; ++i) {
+        Monitor m;
+        char* name = XGetAtomName(dpy_, list[i].name);
+        m.name = QString::fromLatin1(name);
+        XFree(name);
+        m.primary = list[i].primary;
+        m.automatic = list[i].automatic;
+        m.rect = Rect(list[i].x, list[i].y, list[i].width, list[i].height);
+        for (int k = 0; k < list[i].noutput; ++k) m.outputs.push_back(list[i].outputs[k]);
+        out.push_back(m);
+    }
+    if (list) XRRFreeMonitors(list);
+    return out;
+}
+
+bool XProbe::addMonitor(const QString& name, const Rect& rect, unsigned long output)
+{
+    XRRMonitorInfo* m = XRRAllocateMonitor(dpy_, output ? 1 : 0);
+    m->name = XInternAtom(dpy_, name.toLatin1().constData(), False);
+    m->x = int(rect.minX());
+    m->y = int(rect.minY());
+    m->width = int(rect.width());
+    m->height = int(rect.height());
+    m->mwidth = int(rect.width() / 4);
+    m->mheight = int(rect.height() / 4);
+    if (output) m->outputs[0] = output;
+    XRRSetMonitor(dpy_, DefaultRootWindow(dpy_), m);
+    XRRFreeMonitors(m);
+    XSync(dpy_, False);
+    return true;
+}
+
 bool XProbe::resetLayout()
 {
+    // Monitors a split test left (a failed one) go first.
+    for (const Monitor& m : monitors())
+        if (m.name.startsWith(QLatin1String("QUORVEL-")))
+            XRRDeleteMonitor(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, m.name.toLatin1().constData(), False));
+    XSync(dpy_, False);
     const bool ok = xrandr({"--fb", "5760x1080", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0",
                             "--rotate", "normal", "--primary", "--output", "DUMMY1", "--mode", "1920x1080", "--pos",
                             "1920x0", "--rotate", "normal", "--output", "DUMMY2", "--mode", "1920x1080", "--pos",

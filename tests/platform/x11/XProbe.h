@@ -55,6 +55,17 @@ public:
     // Publishes the output's "ConnectorType" property ("Panel" for a built-in screen); an
     // empty type removes it.
     void setConnectorType(const QString& output, const QString& type);
+    // The RandR 1.5 monitors the server lists, the automatic ones included.
+    struct Monitor {
+        QString name;
+        bool primary = false;
+        bool automatic = false;
+        Rect rect; // root pixels
+        std::vector<unsigned long> outputs;
+    };
+    std::vector<Monitor> monitors();
+    // Adds a monitor like another client (or an earlier run) would; `output` 0 binds none.
+    bool addMonitor(const QString& name, const Rect& rect, unsigned long output);
     // RandR CRTC change events seen for `crtc` since watching began.
     void watchCrtcChanges();
     int crtcChanges(unsigned long crtc);

@@ -1,0 +1,72 @@
+// RandR 1.5 monitors: listing, adding and deleting the client-made monitors of a split.
+
+#include "X11Connection.h"
+#include "X11ConnectionTrap.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+std::optional<std::vector<X11Connection::MonitorInfo>> X11Connection::monitors()
+{
+    if (!isAlive()) return std::nullopt;
+    Trap trap(*this);
+    int count = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(dpy_, root_, False, &count);
+    if (!list || trap.sync() != 0) {
+        if (list) XRRFreeMonitors(list);
+        return std::nullopt;
+    }
+    std::vector<MonitorInfo> out;
+    for (int i = 0; i < count; ++i) {
+        MonitorInfo m;
+        // Atom names never change, so each costs one round trip for the connection's life.
+        const auto known = atomNames_.find(list[i].name);
+        if (known != atomNames_.end()) {
+            m.name = known->second;
+        } else if (char* name = XGetAtomName(dpy_, list[i].name)) {
+            m.name = QString::fromUtf8(name);
+            XFree(name);
+            atomNames_[list[i].name] = m.name;
+        }
+        m.primary = list[i].primary;
+        m.x = list[i].x;
+        m.y = list[i].y;
+        m.width = list[i].width;
+        m.height = list[i].height;
+        for (int k = 0; k < list[i].noutput; ++k) m.outputs.push_back(list[i].outputs[k]);
+        out.push_back(std::move(m));
+    }
+    XRRFreeMonitors(list);
+    if (trap.sync() != 0) return std::nullopt;
+    return out;
+}
+
+bool X11Connection::setMonitor(const QString& name, bool primary, int x, int y, int width, int height, int widthMM,
+                               int heightMM, Xid output)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    XRRMonitorInfo* m = XRRAllocateMonitor(dpy_, output ? 1 : 0);
+    if (!m) return false;
+    m->name = XInternAtom(dpy_, name.toUtf8().constData(), False);
+    m->primary = primary ? True : False;
+    m->automatic = False;
+    m->x = x;
+    m->y = y;
+    m->width = width;
+    m->height = height;
+    m->mwidth = widthMM;
+    m->mheight = heightMM;
+    if (output) m->outputs[0] = output;
+    XRRSetMonitor(dpy_, root_, m);
+    XRRFreeMonitors(m);
+    return trap.sync() == 0;
+}
+
+bool X11Connection::deleteMonitor(const QString& name)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    XRRDeleteMonitor(dpy_, root_, XInternAtom(dpy_, name.toUtf8().constData(), False));
+    return trap.sync() == 0;
+}

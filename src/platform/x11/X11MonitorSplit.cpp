@@ -1,0 +1,79 @@
+// A split of one output into two RandR monitors: the left one bound to the output, the
+// right one covering the rest of it. The server then reports two monitors there (also
+// through Xinerama), so window managers and toolkits treat the halves as screens.
+
+#include "X11DesktopState.h"
+
+#include <cmath>
+
+namespace {
+const QString leftName = QStringLiteral("QUORVEL-LEFT");
+const QString rightName = QStringLiteral("QUORVEL-RIGHT");
+} // namespace
+
+bool X11Desktop::split(DisplayID output, qint64 leftWidth, int primary)
+{
+    if (!d_->x) return false;
+    const X11Layout* l = d_->current();
+    if (!l) return false;
+    const X11Layout layout = *l;
+    const std::optional<Rect> b = State::globalBounds(layout, output);
+    if (!b || leftWidth <= 0 || double(leftWidth) >= b->width()) return false;
+    const Point origin = State::origin(layout);
+    const int x = int(b->minX() + origin.x);
+    const int y = int(b->minY() + origin.y);
+    const int w = int(b->width());
+    const int h = int(b->height());
+    const int lw = int(leftWidth);
+    // The physical size in proportion, from the screen's pixels per millimetre.
+    const double mmPerPixel = layout.width > 0 && layout.widthMM > 0 ? double(layout.widthMM) / layout.width : 0.26;
+    const double mmPerLine = layout.height > 0 && layout.heightMM > 0 ? double(layout.heightMM) / layout.height : 0.26;
+    const int mmH = int(std::lround(h * mmPerLine));
+    remove();
+    const bool made = d_->x->setMonitor(leftName, primary == 0, x, y, lw, h, int(std::lround(lw * mmPerPixel)), mmH,
+                                        X11Connection::Xid(output)) &&
+                      d_->x->setMonitor(rightName, primary == 1, x + lw, y, w - lw, h,
+                                        int(std::lround((w - lw) * mmPerPixel)), mmH, 0);
+    d_->splitMonitors = true; // even half made: `remove` cleans up
+    if (!made) {
+        remove();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::array<Rect, 2>> X11Desktop::halves() const
+{
+    if (!d_->x || !d_->splitMonitors) return std::nullopt;
+    const X11Layout* l = d_->current();
+    const std::optional<std::vector<X11Connection::MonitorInfo>> list = d_->x->monitors();
+    if (!l || !list) return std::nullopt;
+    const Point origin = State::origin(*l);
+    std::optional<Rect> left, right;
+    for (const X11Connection::MonitorInfo& m : *list) {
+        const Rect r = Rect(m.x, m.y, m.width, m.height).offsetBy(-origin.x, -origin.y);
+        if (m.name == leftName) left = r;
+        if (m.name == rightName) right = r;
+    }
+    if (!left || !right) return std::nullopt;
+    return std::array<Rect, 2>{*left, *right};
+}
+
+void X11Desktop::remove()
+{
+    if (!d_->x) return;
+    d_->x->deleteMonitor(leftName);
+    d_->x->deleteMonitor(rightName);
+    d_->splitMonitors = false;
+}
+
+int X11Desktop::removeLeftovers()
+{
+    if (!d_->x) return 0;
+    const std::optional<std::vector<X11Connection::MonitorInfo>> list = d_->x->monitors();
+    if (!list) return 0;
+    int removed = 0;
+    for (const X11Connection::MonitorInfo& m : *list)
+        if ((m.name == leftName || m.name == rightName) && d_->x->deleteMonitor(m.name)) ++removed;
+    return removed;
+}

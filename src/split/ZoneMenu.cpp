@@ -1,0 +1,370 @@
+#include "ZoneMenu.h"
+
+#include "Zones.h"
+#include "core/Control.h"
+#include "panel/Brand.h"
+#include "panel/QuickCard.h"
+#include "platform/Platform.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int popoverWidth = 225;
+
+// Sizes are the described points set as pixels, so text keeps the panel's proportions on
+// every screen density.
+QFont sized(QFont font, int points, QFont::Weight weight)
+{
+    font.setPixelSize(points);
+    font.setWeight(weight);
+    return font;
+}
+
+const QColor secondary = QColor::fromRgbF(1, 1, 1, 0.6f);
+
+// The card's button: the card label fills it and its whole rectangle takes clicks.
+class SplitCardButton : public QAbstractButton {
+public:
+    explicit SplitCardButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(155, 49); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// One row of the popover: two-digit number (none for row 0), label, check mark when
+// selected, on a faint plate when selected.
+class OptionRow : public QAbstractButton {
+public:
+    OptionRow(int number, const QString& label, QWidget* parent) : QAbstractButton(parent), number_(number)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setFixedHeight(28);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFont(sized(font(), 13, QFont::Normal));
+    }
+    void setSelected(bool selected)
+    {
+        if (selected == selected_) return;
+        selected_ = selected;
+        update();
+    }
+    bool isSelected() const { return selected_; }
+    QSize sizeHint() const override { return {popoverWidth - 20, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled()) p.setOpacity(0.4);
+        if (selected_) {
+            QPainterPath plate;
+            plate.addRoundedRect(QRectF(rect()), 6, 6);
+            p.fillPath(plate, QColor::fromRgbF(1, 1, 1, 0.08f));
+        }
+        if (isDown()) p.setOpacity(0.65);
+        p.setFont(sized(font(), 11, QFont::Medium));
+        p.setPen(secondary);
+        const QString digits = number_ == 0 ? QString() : QString::asprintf("%02d", number_);
+        p.drawText(QRectF(9, 0, 17, height()), Qt::AlignLeft | Qt::AlignVCenter, digits);
+        const qreal left = 9 + 17 + 9;
+        p.setFont(font());
+        p.setPen(Qt::white);
+        p.drawText(QRectF(left, 0, width() - left - 9 - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (selected_) {
+            QPen pen(brand(), 1.8);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            p.setPen(pen);
+            const QPointF c(width() - 9 - 6, height() / 2.0);
+            const QPointF tick[] = {c + QPointF(-4.5, 0), c + QPointF(-1.5, 3.5), c + QPointF(4.5, -4)};
+            p.drawPolyline(tick, 3);
+        }
+    }
+
+private:
+    int number_;
+    bool selected_ = false;
+};
+
+// The popover window: closes on a click outside; a click on the card closes it without
+// reaching the card again.
+class SplitPopover : public QWidget {
+public:
+    SplitPopover(QWidget* anchor, std::function<void()> closed)
+        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+          anchor_(anchor),
+          closed_(std::move(closed))
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedWidth(popoverWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.fillPath(plate, QColor::fromRgbF(0.17f, 0.17f, 0.17f));
+        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
+        p.drawPath(plate);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (!rect().contains(e->position().toPoint()) && anchor_ &&
+            QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size()).contains(e->globalPosition().toPoint()))
+            setAttribute(Qt::WA_NoMouseReplay);
+        QWidget::mousePressEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        QWidget::hideEvent(e);
+        if (closed_) closed_();
+    }
+
+private:
+    QPointer<QWidget> anchor_;
+    std::function<void()> closed_;
+};
+
+// The target's symbol, drawn: a laptop (screen over a wider base) or a display on a stand.
+class TargetGlyph : public QWidget {
+public:
+    explicit TargetGlyph(QWidget* parent) : QWidget(parent) { setFixedSize(18, 14); }
+    void setLaptop(bool laptop)
+    {
+        laptop_ = laptop;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(brand(), 1.4));
+        p.setBrush(Qt::NoBrush);
+        if (laptop_) {
+            p.drawRoundedRect(QRectF(3, 1.5, 12, 8.5), 1.5, 1.5);
+            p.drawLine(QPointF(1, 12.5), QPointF(17, 12.5));
+        } else {
+            p.drawRoundedRect(QRectF(1.5, 1, 15, 9.5), 1.5, 1.5);
+            p.drawLine(QPointF(9, 10.5), QPointF(9, 12.5));
+            p.drawLine(QPointF(6, 13), QPointF(12, 13));
+        }
+    }
+
+private:
+    bool laptop_ = false;
+};
+
+QWidget* rule(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* l = new QHBoxLayout(holder);
+    l->setContentsMargins(6, 3, 6, 3);
+    auto* line = new QFrame(holder);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.14);"));
+    l->addWidget(line);
+    return holder;
+}
+
+QCheckBox* toggle(const QString& label, QWidget* parent)
+{
+    auto* box = new QCheckBox(label, parent);
+    box->setFont(sized(box->font(), 13, QFont::Normal));
+    box->setStyleSheet(QStringLiteral("QCheckBox { color: white; margin-left: 8px; margin-right: 8px; }"
+                                      "QCheckBox::indicator:checked { background: rgb(237,81,32); border-radius: 3px; }"));
+    return box;
+}
+
+} // namespace
+
+QString ZoneMenu::presetLabel(int p)
+{
+    return QStringLiteral("왼쪽 %1%  /  오른쪽 %2%").arg(p).arg(100 - p);
+}
+
+ZoneMenu::ZoneMenu(Control& c, Zones& z, QWidget* parent) : ObservingView(parent), c_(c), z_(z)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    button_ = new SplitCardButton(this);
+    button_->setAccessibleName(QStringLiteral("독립 화면 분할"));
+    button_->setToolTip(QStringLiteral("독립 화면 분할"));
+    auto* inside = new QHBoxLayout(button_);
+    inside->setContentsMargins(0, 0, 0, 0);
+    card_ = new QuickCard(QStringLiteral("rectangle.split.2x1"), QStringLiteral("화면 분할"), QStringLiteral("끔"),
+                          false, button_);
+    inside->addWidget(card_);
+    column->addWidget(button_);
+    connect(button_, &QAbstractButton::clicked, this, [this]() { setOpen(!open_); });
+    auto* dim = new QGraphicsOpacityEffect(card_);
+    dim->setOpacity(0.65);
+    dim->setEnabled(false);
+    card_->setGraphicsEffect(dim);
+    connect(button_, &QAbstractButton::pressed, dim, [dim]() { dim->setEnabled(true); });
+    connect(button_, &QAbstractButton::released, dim, [dim]() { dim->setEnabled(false); });
+
+    popover_ = new SplitPopover(button_, [this]() { open_ = false; });
+    auto* items = new QVBoxLayout(popover_);
+    items->setContentsMargins(10, 10, 10, 10);
+    items->setSpacing(4);
+
+    header_ = new QLabel(popover_);
+    header_->setFont(sized(header_->font(), 11, QFont::Medium));
+    header_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); padding-left: 8px; padding-right: 8px;"));
+    items->addWidget(header_);
+
+    targetRow_ = new QWidget(popover_);
+    auto* target = new QHBoxLayout(targetRow_);
+    target->setContentsMargins(8, 4, 8, 4);
+    target->setSpacing(6);
+    targetIcon_ = new TargetGlyph(targetRow_);
+    auto* marker = new QLabel(QStringLiteral("대상"), targetRow_);
+    marker->setFont(sized(marker->font(), 11, QFont::Medium));
+    marker->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6);"));
+    targetName_ = new QLabel(targetRow_);
+    targetName_->setFont(sized(targetName_->font(), 13, QFont::DemiBold));
+    targetName_->setStyleSheet(QStringLiteral("color: rgb(237,81,32);"));
+    target->addWidget(targetIcon_);
+    target->addWidget(marker);
+    target->addWidget(targetName_, 1);
+    items->addWidget(targetRow_);
+    items->addWidget(rule(popover_));
+
+    options_[0] = new OptionRow(0, QStringLiteral("끔"), popover_);
+    connect(options_[0], &QAbstractButton::clicked, this, [this]() {
+        setOpen(false);
+        if (z_.active || z_.switching) {
+            z_.end();
+            c_.status = QString();
+        }
+    });
+    items->addWidget(options_[0]);
+    for (std::size_t i = 0; i < Zones::splitPresets.size(); ++i) {
+        const int p = Zones::splitPresets[i];
+        auto* row = new OptionRow(int(i) + 1, presetLabel(p), popover_);
+        options_[i + 1] = row;
+        connect(row, &QAbstractButton::clicked, this, [this, p]() {
+            setOpen(false);
+            if (z_.activePercent.get() == p) return;
+            z_.choose(c_, p, false);
+        });
+        items->addWidget(row);
+    }
+    items->addWidget(rule(popover_));
+
+    dividerToggle_ = toggle(QStringLiteral("경계선 표시"), popover_);
+    connect(dividerToggle_, &QCheckBox::clicked, this, [this](bool on) { z_.divider = on; });
+    items->addWidget(dividerToggle_);
+    roomyToggle_ = toggle(QStringLiteral("메뉴 막대 공간 확대"), popover_);
+    roomyToggle_->setToolTip(QStringLiteral("켜면 글자와 아이콘이 작아지는 대신 좁은 화면의 메뉴 막대 공간이 늘어납니다."));
+    connect(roomyToggle_, &QCheckBox::clicked, this, [this](bool on) {
+        setOpen(false);
+        z_.setLaptopRoomy(on, c_);
+    });
+    items->addWidget(roomyToggle_);
+
+    observe(&c_);
+    observe(&z_);
+    reread();
+}
+
+ZoneMenu::~ZoneMenu()
+{
+    if (popover_) delete popover_.data();
+}
+
+QAbstractButton* ZoneMenu::option(int number) const
+{
+    if (number < 0 || number >= int(options_.size())) return nullptr;
+    return options_[std::size_t(number)];
+}
+
+bool ZoneMenu::isSelected(int number) const
+{
+    const auto* row = static_cast<const OptionRow*>(option(number));
+    return row && row->isSelected();
+}
+
+void ZoneMenu::setOpen(bool open)
+{
+    if (open == open_) return;
+    open_ = open;
+    if (!popover_) return;
+    if (open_) {
+        reread();
+        popover_->adjustSize();
+        place();
+        popover_->show();
+    } else {
+        popover_->hide();
+    }
+}
+
+void ZoneMenu::place()
+{
+    // Below the card, centred on it.
+    const QPoint below = button_->mapToGlobal(QPoint(button_->width() / 2, button_->height()));
+    popover_->move(below.x() - popover_->width() / 2, below.y() + 4);
+}
+
+void ZoneMenu::reread()
+{
+    const bool switching = z_.switching;
+    const std::optional<int> percent = z_.activePercent;
+    card_->setActive(z_.active);
+    if (switching) card_->setDetail(QStringLiteral("전환 중…"));
+    else if (percent) card_->setDetail(QStringLiteral("%1:%2 · 사용 중").arg(*percent).arg(100 - *percent));
+    else card_->setDetail(QStringLiteral("끔"));
+
+    header_->setText(switching ? QStringLiteral("분할 비율 전환 중…") : QStringLiteral("독립 화면 분할"));
+    const DisplayID target = z_.target(c_);
+    const std::vector<Monitor>& screens = c_.screens;
+    int index = -1;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        if (screens[i].id == target) {
+            index = int(i);
+            break;
+        }
+    const bool builtin = index >= 0 && platform().displays().isBuiltin(target);
+    targetRow_->setVisible(index >= 0);
+    if (index >= 0) {
+        const QString name = c_.displayTitle(index);
+        static_cast<TargetGlyph*>(targetIcon_)->setLaptop(builtin);
+        targetName_->setText(targetName_->fontMetrics().elidedText(name, Qt::ElideMiddle, 150));
+        targetRow_->setToolTip(name);
+    }
+
+    static_cast<OptionRow*>(options_[0])->setSelected(!z_.active && !switching);
+    for (std::size_t i = 0; i < Zones::splitPresets.size(); ++i) {
+        auto* row = static_cast<OptionRow*>(options_[i + 1]);
+        row->setSelected(percent && *percent == Zones::splitPresets[i]);
+        row->setEnabled(!switching);
+    }
+    dividerToggle_->setChecked(z_.divider);
+    roomyToggle_->setVisible(platform().displays().isBuiltin(target));
+    roomyToggle_->setChecked(z_.laptopRoomy);
+    roomyToggle_->setEnabled(!switching);
+    if (open_ && popover_) popover_->adjustSize();
+}

@@ -1,0 +1,160 @@
+// The split on the real server: one output shown as two RandR monitors, read back through
+// a second connection; a window maximised on a half; the release hot key; stop removing
+// the monitors and putting the windows back.
+
+#include "X11PlatformTest.h"
+
+#include "split/Zones.h"
+
+#include <QProcess>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+
+std::vector<XProbe::Monitor> ours(XProbe& probe)
+{
+    std::vector<XProbe::Monitor> out;
+    for (const XProbe::Monitor& m : probe.monitors())
+        if (m.name.startsWith(QLatin1String("QUORVEL-"))) out.push_back(m);
+    return out;
+}
+
+} // namespace
+
+class X11SplitTest : public X11PlatformTest {
+protected:
+    // Runs wmctrl on the fixture's server, as the user's tools would.
+    bool wmctrl(const QString& window, const QStringList& action)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("wmctrl"), QStringList{QStringLiteral("-i"), QStringLiteral("-r"), window} + action);
+        return p.waitForFinished(5000) && p.exitCode() == 0;
+    }
+    // Window managers that read the screens only when they start (jwm among them) learn of
+    // the halves through a restart; the others follow the server's change notices.
+    void restartWindowManager()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("jwm"), {QStringLiteral("-restart")});
+        p.waitForFinished(5000);
+        QThread::msleep(300);
+        settle();
+    }
+    void TearDown() override
+    {
+        Zones::shared().end();
+        Zones::shared().terminate(0);
+        X11PlatformTest::TearDown();
+    }
+};
+
+TEST_F(X11SplitTest, OneOutputBecomesTwoMonitorsWithThePrimaryOnTheWideHalf)
+{
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY1");
+    struct Case {
+        int percent;
+        double left;
+        int primary; // 0 left, 1 right
+    };
+    for (const Case k : {Case{70, 1344, 0}, Case{25, 480, 1}, Case{50, 960, 0}}) {
+        SCOPED_TRACE(k.percent);
+        Zones::shared().choose(*c, k.percent);
+        ASSERT_TRUE(Zones::shared().active) << c->status->toStdString();
+        EXPECT_EQ(c->status->toStdString(),
+                  QStringLiteral("독립 화면 사용 중 · %1 + %2 × 1080").arg(k.left).arg(1920 - k.left).toStdString());
+        const std::vector<XProbe::Monitor> halves = ours(*probe);
+        ASSERT_EQ(halves.size(), 2u);
+        const XProbe::Monitor& left = halves[0].name == "QUORVEL-LEFT" ? halves[0] : halves[1];
+        const XProbe::Monitor& right = halves[0].name == "QUORVEL-LEFT" ? halves[1] : halves[0];
+        EXPECT_EQ(left.rect, Rect(1920, 0, k.left, 1080));
+        EXPECT_EQ(right.rect, Rect(1920 + k.left, 0, 1920 - k.left, 1080));
+        EXPECT_EQ(left.outputs, std::vector<unsigned long>{probe->output("DUMMY1").id});
+        EXPECT_TRUE(right.outputs.empty());
+        EXPECT_EQ(left.primary, k.primary == 0);
+        EXPECT_EQ(right.primary, k.primary == 1);
+        // The output's own monitor gives way to the halves.
+        for (const XProbe::Monitor& m : probe->monitors()) EXPECT_NE(m.rect, Rect(1920, 0, 1920, 1080));
+
+        Zones::shared().end();
+        EXPECT_TRUE(ours(*probe).empty());
+        clock.advance(1.5);
+    }
+}
+
+TEST_F(X11SplitTest, AWindowMaximisesOnAHalfAndComesBackWhenTheSplitEnds)
+{
+    const pid_t owner = ::getppid();
+    const unsigned long window = probe->createClient(Rect(300, 200, 600, 400), owner);
+    ASSERT_NE(window, 0u) << "jwm did not manage the test window";
+    const Rect before = *probe->frame(window);
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY0");
+    Zones::shared().choose(*c, 70);
+    ASSERT_TRUE(Zones::shared().active) << c->status->toStdString();
+    restartWindowManager();
+    ASSERT_TRUE(waitUntil([&] { return probe->managed(window); }));
+
+    const QString w = QString::number(window);
+    ASSERT_TRUE(wmctrl(w, {QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")}));
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<Rect> f = probe->frame(window);
+        return f && f->width() > 1000;
+    }));
+    const Rect maximised = *probe->frame(window);
+    EXPECT_EQ(maximised.minX(), 0);
+    EXPECT_EQ(maximised.maxX(), 1344); // the left half, not the whole output
+    ASSERT_TRUE(wmctrl(w, {QStringLiteral("-b"), QStringLiteral("remove,maximized_vert,maximized_horz")}));
+    ASSERT_TRUE(waitUntil([&] { return probe->frame(window)->width() < 1000; }));
+    // Somewhere else on the left half before the split ends.
+    ASSERT_TRUE(wmctrl(w, {QStringLiteral("-e"), QStringLiteral("0,700,500,600,400")}));
+    ASSERT_TRUE(waitUntil([&] { return probe->frame(window)->minX() != before.minX(); }));
+
+    // The release hot key, typed through XTest, ends the split whatever has the focus.
+    probe->typeChord({QStringLiteral("Control_L"), QStringLiteral("Alt_L"), QStringLiteral("Super_L"),
+                      QStringLiteral("s")});
+    ASSERT_TRUE(waitUntil([&] {
+        clock.runPending();
+        return !Zones::shared().active;
+    }));
+    EXPECT_EQ(c->status->toStdString(), "분할 해제됨");
+    EXPECT_TRUE(ours(*probe).empty());
+    restartWindowManager();
+    // The restore puts the window back where it was when the split began.
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return probe->frame(window) == before; }));
+    EXPECT_EQ(*probe->frame(window), before);
+    probe->destroy(window);
+}
+
+TEST_F(X11SplitTest, QuittingDuringASplitRemovesTheMonitorsBeforeReturning)
+{
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY0");
+    Zones::shared().choose(*c, 75);
+    ASSERT_EQ(ours(*probe).size(), 2u);
+    Zones::shared().terminate(0);
+    EXPECT_TRUE(ours(*probe).empty());
+}
+
+TEST_F(X11SplitTest, LeftoverMonitorsOfAKilledRunAreRemoved)
+{
+    ASSERT_TRUE(probe->addMonitor(QStringLiteral("QUORVEL-LEFT"), Rect(0, 0, 1344, 1080), probe->output("DUMMY0").id));
+    ASSERT_TRUE(probe->addMonitor(QStringLiteral("QUORVEL-RIGHT"), Rect(1344, 0, 576, 1080), 0));
+    ASSERT_TRUE(probe->addMonitor(QStringLiteral("OTHER-CLIENT"), Rect(3840, 0, 960, 1080), 0));
+    ASSERT_EQ(ours(*probe).size(), 2u);
+    Zones::removeLeftovers();
+    EXPECT_TRUE(ours(*probe).empty());
+    bool other = false;
+    for (const XProbe::Monitor& m : probe->monitors()) other = other || m.name == "OTHER-CLIENT";
+    EXPECT_TRUE(other); // another client's monitor is not ours to remove
+    QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("-display"), display, QStringLiteral("--delmonitor"),
+                                                 QStringLiteral("OTHER-CLIENT")});
+}
