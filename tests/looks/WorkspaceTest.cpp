@@ -7,6 +7,7 @@
 #include "looks/Workspace.h"
 #include "saturation/Saturation.h"
 
+#include "DeskLook.h"
 #include "SimFixture.h"
 
 namespace {
@@ -35,15 +36,7 @@ protected:
     }
 
     // Saves the whole desk as a workspace look through the editor's confirm.
-    Look saveDesk(const QString& name)
-    {
-        c.save();
-        c.workspaceSave = true;
-        c.draft = name;
-        c.finishEdit();
-        EXPECT_FALSE(c.pendingLook->has_value()) << c.editorError->toStdString();
-        return c.looks->front();
-    }
+    Look saveDesk(const QString& name) { return saveDeskLook(c, name); }
 
     // Moves the wide display to a smaller mode and below the laptop, outside any transaction.
     void rearrange()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QUuid>
+#include <algorithm>
 
 void X11PlatformTest::SetUp()
 {
@@ -36,6 +37,18 @@ std::unique_ptr<Control> X11PlatformTest::makeControl()
     auto c = std::make_unique<Control>(Defaults::suite(name));
     c->refresh();
     return c;
+}
+
+void X11PlatformTest::middleOutputSmaller(Control& c)
+{
+    c.select(id("DUMMY1"));
+    const auto smaller = std::find_if(c.modes->begin(), c.modes->end(),
+                                      [](const DisplayMode& m) { return m.width == 1600 && m.height == 900; });
+    ASSERT_NE(smaller, c.modes->end());
+    c.change(*smaller);
+    clock.advance(3.5);
+    c.refresh();
+    ASSERT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1600, 900));
 }
 
 void X11PlatformTest::reopen()

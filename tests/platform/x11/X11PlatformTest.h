@@ -19,6 +19,9 @@ protected:
 
     // A controller over a fresh scratch store that has listed the displays once.
     std::unique_ptr<Control> makeControl();
+    // Puts the middle output DUMMY1 into its 1600 × 900 mode through the panel's mode list
+    // (kept, when `c` asks for no confirmation) and lets the arrangement settle.
+    void middleOutputSmaller(Control& c);
     // Installs the backend again over a new connection, as the next run of the program
     // would open it.
     void reopen();

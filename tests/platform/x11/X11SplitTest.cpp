@@ -1,13 +1,16 @@
 // The split on the real server: one output shown as two RandR monitors, read back through
 // a second connection; a window maximised on a half; the release hot key; stop removing
-// the monitors and putting the windows back.
+// the monitors and putting the windows back; a workspace that records the split.
 
 #include "X11PlatformTest.h"
+
+#include "DeskLook.h"
 
 #include "split/Zones.h"
 
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -157,4 +160,53 @@ TEST_F(X11SplitTest, LeftoverMonitorsOfAKilledRunAreRemoved)
     EXPECT_TRUE(other); // another client's monitor is not ours to remove
     QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("-display"), display, QStringLiteral("--delmonitor"),
                                                  QStringLiteral("OTHER-CLIENT")});
+}
+
+TEST_F(X11SplitTest, AWorkspaceCapturedDuringASplitBringsTheSplitBack)
+{
+    const std::unique_ptr<Control> c = makeControl();
+    c->confirmChanges = false;
+    c->select(id("DUMMY1"));
+    Zones& zones = Zones::shared();
+    zones.choose(*c, 70);
+    ASSERT_TRUE(zones.active) << c->status->toStdString();
+
+    const Look desk = saveDeskLook(*c, QStringLiteral("분할 책상"));
+    ASSERT_TRUE(desk.workspace);
+    ASSERT_EQ(desk.workspace->displays.size(), 3u);
+    EXPECT_EQ(desk.workspace->percent, std::optional<qint64>(70));
+    const auto host = std::find_if(c->screens->begin(), c->screens->end(),
+                                   [&](const Monitor& m) { return m.id == id("DUMMY1"); });
+    ASSERT_NE(host, c->screens->end());
+    EXPECT_EQ(desk.workspace->host, std::optional<QString>(host->token));
+
+    const auto expectSplitOfDummy1 = [&]() {
+        EXPECT_EQ(zones.activePercent.get(), std::optional<int>(70));
+        EXPECT_EQ(zones.target(*c), id("DUMMY1"));
+        const std::vector<XProbe::Monitor> halves = ours(*probe);
+        ASSERT_EQ(halves.size(), 2u);
+        const XProbe::Monitor& left = halves[0].name == "QUORVEL-LEFT" ? halves[0] : halves[1];
+        EXPECT_EQ(left.rect, Rect(1920, 0, 1344, 1080));
+    };
+
+    // Loaded while the split runs: the split ends, the unchanged desk is planned once its
+    // monitors are gone, and the workspace's split comes back.
+    c->load(desk);
+    EXPECT_FALSE(zones.active);
+    EXPECT_TRUE(ours(*probe).empty());
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0.1);
+        return zones.active.get();
+    }));
+    expectSplitOfDummy1();
+
+    // Loaded on a desk without a split, after the middle output changed its mode: the mode
+    // comes back and the split starts on it.
+    zones.end();
+    clock.advance(1.5);
+    ASSERT_NO_FATAL_FAILURE(middleOutputSmaller(*c));
+    c->load(desk);
+    EXPECT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1920, 1080));
+    ASSERT_TRUE(zones.active) << c->status->toStdString();
+    expectSplitOfDummy1();
 }

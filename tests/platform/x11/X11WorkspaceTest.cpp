@@ -4,9 +4,9 @@
 
 #include "X11PlatformTest.h"
 
-#include "core/DisplayModeText.h"
+#include "DeskLook.h"
 
-#include <algorithm>
+#include "core/DisplayModeText.h"
 
 TEST_F(X11PlatformTest, WorkspaceLookPutsModesAndOriginsBack)
 {
@@ -16,25 +16,12 @@ TEST_F(X11PlatformTest, WorkspaceLookPutsModesAndOriginsBack)
     c->select(id("DUMMY0"));
 
     // Saved through the editor's confirm, with modes and arrangement.
-    c->save();
-    c->workspaceSave = true;
-    c->includeSplit = false;
-    c->draft = QStringLiteral("책상");
-    c->finishEdit();
-    ASSERT_FALSE(c->pendingLook->has_value()) << c->editorError->toStdString();
-    const Look desk = c->looks->front();
+    const Look desk = saveDeskLook(*c, QStringLiteral("책상"), true, true, false);
     ASSERT_TRUE(desk.workspace);
     ASSERT_EQ(desk.workspace->displays.size(), 3u);
 
     // Another arrangement: the middle output smaller, which moves its right neighbour.
-    c->select(id("DUMMY1"));
-    const auto smaller = std::find_if(c->modes->begin(), c->modes->end(),
-                                      [](const DisplayMode& m) { return m.width == 1600 && m.height == 900; });
-    ASSERT_NE(smaller, c->modes->end());
-    c->change(*smaller);
-    clock.advance(3.5);
-    c->refresh();
-    ASSERT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1600, 900));
+    ASSERT_NO_FATAL_FAILURE(middleOutputSmaller(*c));
     ASSERT_NE(probe->output("DUMMY2").rect, before[2].rect);
 
     c->load(desk);
