@@ -109,6 +109,7 @@ void Saturation::update(double v, DisplayID id, bool prepare)
         }
         if (fx && overlay) fx->composite(*overlay, nullptr);
         lut = cube(tone);
+        prepared = ImagePipeline::Cube(lut);
     }
 
     // A running capture shows the new value and cube at once.

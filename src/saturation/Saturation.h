@@ -13,6 +13,7 @@
 #include "core/Tables.h"
 #include "platform/Capture.h"
 #include "platform/ColorEffects.h"
+#include "platform/ImagePipeline.h"
 #include "platform/KeyMonitors.h"
 #include "platform/DisplayTypes.h"
 
@@ -61,6 +62,7 @@ public:
 
 private:
     QByteArray lut;                       // the colour cube of `tone`
+    ImagePipeline::Cube prepared;         // `lut` made ready for frames
     QUuid epoch = QUuid::createUuid();    // generation token of a capture start
     QImage last;                          // the last complete captured frame
     KeyMonitorID escape = 0;              // Escape pressed in another program

@@ -181,7 +181,7 @@ void Saturation::draw(const QImage& frame)
     }
     QImage picture;
     if (!shownByOutput) {
-        picture = ImagePipeline::render(frame, value, isSide ? lut : QByteArray());
+        picture = ImagePipeline::render(frame, value, isSide ? &prepared : nullptr);
         if (picture.isNull()) return;
     }
     if (!ready) {
