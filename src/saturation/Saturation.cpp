@@ -86,6 +86,7 @@ void Saturation::update(double v, DisplayID id, bool prepare)
 
     screen = id;
     value = v;
+    covered = target->frame;
 
     ColorEffects* fx = effects();
     if (!overlay && fx) {
@@ -227,12 +228,13 @@ void Saturation::reposition()
     const std::optional<Screen> target = screenOf(id);
     if (!target) return;
     ColorEffects* fx = effects();
-    if (fx && overlay) {
-        const Rect frame = fx->overlayFrame(*overlay);
-        if (frame.width() == target->frame.width() && frame.height() == target->frame.height()) {
-            fx->setOverlayFrame(*overlay, target->frame, true);
-            return;
-        }
+    // Without an overlay (a platform that corrects the output itself) the frame the
+    // correction was set up for tells a move from a resize.
+    const Rect frame = fx && overlay ? fx->overlayFrame(*overlay) : covered;
+    if (frame.width() == target->frame.width() && frame.height() == target->frame.height()) {
+        if (fx && overlay) fx->setOverlayFrame(*overlay, target->frame, true);
+        covered = target->frame;
+        return;
     }
     // A resized display needs an overlay and a capture of the new size.
     const double kept = value;

@@ -68,6 +68,7 @@ private:
     KeyMonitorID escape = 0;              // Escape pressed in another program
     KeyMonitorID local = 0;               // Escape pressed in this program
     bool outputSet = false;               // the display's output matrix holds our correction
+    Rect covered;                         // the screen frame the correction was set up for
 
 public:
     // Starts, adjusts or ends the correction of display `id` at saturation `v`; with

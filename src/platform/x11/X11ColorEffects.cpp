@@ -25,7 +25,8 @@ QString X11Desktop::outputMatrixRecord(const QString& displayName)
     QString name = displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
     for (QChar& c : name)
         if (!c.isLetterOrNumber()) c = QLatin1Char('_');
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QDir::tempPath();
     return dir + QStringLiteral("/quorvel-ctm-") + name;
 }
