@@ -8,6 +8,7 @@
 #include "Capture.h"
 #include "ColorEffects.h"
 #include "Configuration.h"
+#include "ContentPicker.h"
 #include "Displays.h"
 #include "Events.h"
 #include "Gamma.h"
@@ -38,6 +39,7 @@ public:
         HotKeys* hotKeys = nullptr;           // none: no global hot keys
         MouseMonitor* mouseMonitor = nullptr; // none: no global mouse monitor
         KeyMonitors* keyMonitors = nullptr;   // none: no key monitors
+        ContentPicker* contentPicker = nullptr; // none: no content-sharing picker
     };
 
     explicit Platform(const Services& services) : s_(services) {}
@@ -59,6 +61,7 @@ public:
     HotKeys* hotKeys() const { return s_.hotKeys; }
     MouseMonitor* mouseMonitor() const { return s_.mouseMonitor; }
     KeyMonitors* keyMonitors() const { return s_.keyMonitors; }
+    ContentPicker* contentPicker() const { return s_.contentPicker; }
 
     const Services& services() const { return s_; }
 

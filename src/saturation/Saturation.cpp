@@ -42,6 +42,7 @@ Saturation::~Saturation()
     // overlay, no stream, no output matrix, and no Escape monitor that would keep eating
     // the key for the rest of the run.
     removeMonitors();
+    endPicker();
     resetOutput();
     if (stream && hasPlatform() && platform().services().capture) platform().capture().stopStream(*stream);
     ColorEffects* fx = effects();
@@ -147,7 +148,10 @@ void Saturation::failure(const QString& message)
         return;
     }
     ColorEffects* fx = effects();
-    picked.reset();
+    if (picked) {
+        endPicker();
+        picked.reset();
+    }
     epoch = QUuid::createUuid();
     if (stream) platform().capture().stopStream(*stream);
     stream.reset();
@@ -188,6 +192,7 @@ void Saturation::setTone(const std::vector<double>& t, DisplayID id, bool active
 void Saturation::stop()
 {
     if (choosing || picked) {
+        endPicker();
         choosing.reset();
         picked.reset();
         permitted = preflight();
