@@ -83,7 +83,9 @@ StreamCreation SimCapture::createStream(const CaptureFilter& filter, const Captu
     r.filter = filter;
     r.configuration = configuration;
     StreamCreation made;
+    // A source the user picked needs no permission; everything else does.
     made.error = capturable(filter.display);
+    if (filter.picked && made.error == declined) made.error = 0;
     if (made.error == 0) {
         made.stream = next_++;
         streams[made.stream] = SimStream{filter, configuration, std::move(handlers), false};
@@ -132,7 +134,12 @@ void SimCapture::stopStream(CaptureID stream, std::function<void(int error)> don
     SimCaptureRequest r;
     r.kind = SimCaptureRequest::Stop;
     r.stream = stream;
-    const bool known = streams.erase(stream) > 0;
+    auto it = streams.find(stream);
+    const bool known = it != streams.end();
+    if (known) {
+        stopped_[stream] = it->second.handlers;
+        streams.erase(it);
+    }
     r.result = known ? 0 : unavailable;
     requests.push_back(r);
     if (done) scheduler_.async([done = std::move(done), error = r.result] { done(error); });
@@ -166,6 +173,24 @@ bool SimCapture::fail(CaptureID stream, int error)
     if (it == streams.end()) return false;
     const auto handler = it->second.handlers.stopped;
     streams.erase(it);
+    if (handler) handler(stream, error);
+    return true;
+}
+
+bool SimCapture::deliverLate(CaptureID stream, const CaptureFrame& frame)
+{
+    auto it = stopped_.find(stream);
+    if (it == stopped_.end()) return false;
+    const auto handler = it->second.frame;
+    if (handler) handler(stream, frame);
+    return true;
+}
+
+bool SimCapture::failLate(CaptureID stream, int error)
+{
+    auto it = stopped_.find(stream);
+    if (it == stopped_.end()) return false;
+    const auto handler = it->second.stopped;
     if (handler) handler(stream, error);
     return true;
 }

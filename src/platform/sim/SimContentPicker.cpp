@@ -11,6 +11,7 @@ PickedContent SimContentPicker::display(DisplayID id)
 {
     PickedContent c;
     c.filter.display = id;
+    c.filter.picked = true;
     c.includedDisplays = {id};
     return c;
 }
