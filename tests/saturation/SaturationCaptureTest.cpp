@@ -190,7 +190,12 @@ TEST_F(SaturationCapture, EachStartFailureHasItsText)
              t.capture.content = c;
          },
          QStringLiteral("화면 목록에 대상 없음"), true},
-        {"neither this program nor the overlay listed", [](SimDesktop& t) { t.apps.clear(); },
+        {"neither this program nor the overlay listed",
+         [](SimDesktop& t) {
+             ShareableContent c = t.capture.currentContent();
+             c.applications.clear();
+             t.capture.content = c;
+         },
          QStringLiteral("보정 창 분리 실패"), true},
         {"stream refused", [](SimDesktop& t) { t.capture.createError = -3815; },
          QStringLiteral("캡처 시작 실패 (-3815)"), true},

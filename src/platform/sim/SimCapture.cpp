@@ -31,6 +31,10 @@ ShareableContent SimCapture::currentContent() const
         c.displays.push_back({d.id, int(d.mode.width), int(d.mode.height)});
     }
     for (const SimApp& a : desktop_.apps) c.applications.push_back({a.pid, a.name});
+    // This program runs, whether or not a scene lists it.
+    const bool listed = std::any_of(desktop_.apps.begin(), desktop_.apps.end(),
+                                    [this](const SimApp& a) { return a.pid == desktop_.ownPid; });
+    if (!listed) c.applications.push_back({desktop_.ownPid, QStringLiteral("Quorvel")});
     for (const SimWindow& w : desktop_.windows) c.windows.push_back({w.number, w.pid});
     return c;
 }

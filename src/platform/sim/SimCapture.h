@@ -1,8 +1,8 @@
 #pragma once
 
 // Screen capture in memory. The shareable content follows the simulated desktop (its
-// online displays with screens, its applications and on-screen windows) unless a test sets
-// its own; answers come on the next turn of the scheduler, or stay held until the test
+// online displays with screens, its applications with this program among them, and its
+// windows) unless a test sets its own; answers come on the next turn of the scheduler, or stay held until the test
 // releases them. Streams deliver only what a test or a scene hands them: complete or
 // incomplete frames, silence, an idle stream, an end with an error. Every request is
 // recorded in order.
