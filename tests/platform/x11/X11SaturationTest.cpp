@@ -82,6 +82,19 @@ TEST_F(X11Saturation, HalfSaturationWritesTheMatrixAndStopPutsBackTheIdentity)
     EXPECT_EQ(s.value.get(), 1);
 }
 
+TEST_F(X11Saturation, EscapeTypedAnywhereTurnsSaturationOff)
+{
+    probe->setCtm(withMatrix, identity());
+    Saturation s;
+    s.update(0.5, id(withMatrix));
+    ASSERT_TRUE(settleUntil([&] { return s.ready.get(); })) << s.info.get().toStdString();
+    // Typed through XTest, as into whichever window has the focus; nothing grabs the key.
+    probe->typeChord({QStringLiteral("Escape")});
+    ASSERT_TRUE(settleUntil([&] { return !s.screen.get(); }));
+    EXPECT_EQ(probe->ctm(withMatrix), identity());
+    EXPECT_EQ(s.value.get(), 1);
+}
+
 TEST_F(X11Saturation, OutputWithoutMatrixFailsAndChangesNothing)
 {
     probe->setCtm(withMatrix, identity());
