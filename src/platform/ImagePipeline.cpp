@@ -54,7 +54,7 @@ inline float lookup(const float* base, int ch, float fr, float fg, float fb)
 // from BGRA words to RGBA8 bytes. Kept free of lookups so the compiler can vectorise it;
 // machines with 32-bit vector multiplies get their own copy.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=x86-64-v2", "default")))
+__attribute__((target_clones("arch=x86-64-v3", "arch=x86-64-v2", "default")))
 #endif
 void mixRow(const std::uint32_t* src, std::uint8_t* dst, int width, const std::int32_t (&m)[9])
 {
@@ -69,6 +69,20 @@ void mixRow(const std::uint32_t* src, std::uint8_t* dst, int width, const std::i
         dst[4 * x + 1] = std::uint8_t(std::clamp(g1, 0, 255));
         dst[4 * x + 2] = std::uint8_t(std::clamp(b1, 0, 255));
         dst[4 * x + 3] = std::uint8_t(p >> 24);
+    }
+}
+
+// The separable cube on one row of RGBA8 words (red in the low byte): three table lookups
+// a pixel, which machines with vector gathers do several at a time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void levelRow(std::uint32_t* words, int width, const std::uint32_t* red, const std::uint32_t* green,
+              const std::uint32_t* blue)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t v = words[x];
+        words[x] = red[v & 255] | green[(v >> 8) & 255] | blue[(v >> 16) & 255] | (v & 0xff000000u);
     }
 }
 
@@ -102,8 +116,8 @@ ImagePipeline::Cube::Cube(const QByteArray& data)
         const float* green = c + 4 * dy * i + 1;
         const float* blue = c + 4 * dz * i + 2;
         levels_[0][v] = toByte(red[0] + f * (red[4] - red[0]));
-        levels_[1][v] = toByte(green[0] + f * (green[4 * dy] - green[0]));
-        levels_[2][v] = toByte(blue[0] + f * (blue[4 * dz] - blue[0]));
+        levels_[1][v] = std::uint32_t(toByte(green[0] + f * (green[4 * dy] - green[0]))) << 8;
+        levels_[2][v] = std::uint32_t(toByte(blue[0] + f * (blue[4 * dz] - blue[0]))) << 16;
     }
 }
 
@@ -131,23 +145,15 @@ QImage ImagePipeline::render(const QImage& frame, double saturation, const Cube*
         std::uint8_t* dst = out.scanLine(y);
         mixRow(reinterpret_cast<const std::uint32_t*>(in.constScanLine(y)), dst, width, m);
         if (separable) {
-            const auto& lr = cube->levels_[0];
-            const auto& lg = cube->levels_[1];
-            const auto& lb = cube->levels_[2];
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-            // One word per pixel: red in the low byte, alpha in the high one.
-            std::uint32_t* words = reinterpret_cast<std::uint32_t*>(dst);
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t v = words[x];
-                words[x] = std::uint32_t(lr[v & 255]) | std::uint32_t(lg[(v >> 8) & 255]) << 8
-                         | std::uint32_t(lb[(v >> 16) & 255]) << 16 | (v & 0xff000000u);
-            }
+            levelRow(reinterpret_cast<std::uint32_t*>(dst), width, cube->levels_[0].data(), cube->levels_[1].data(),
+                     cube->levels_[2].data());
 #else
             for (int x = 0; x < width; ++x) {
                 std::uint8_t* o = dst + 4 * x;
-                o[0] = lr[o[0]];
-                o[1] = lg[o[1]];
-                o[2] = lb[o[2]];
+                o[0] = std::uint8_t(cube->levels_[0][o[0]]);
+                o[1] = std::uint8_t(cube->levels_[1][o[1]] >> 8);
+                o[2] = std::uint8_t(cube->levels_[2][o[2]] >> 16);
             }
 #endif
         } else if (c) {

@@ -34,7 +34,8 @@ private:
     friend QImage render(const QImage&, double, const Cube*);
     QByteArray data_;
     bool separable_ = false;
-    std::array<std::array<std::uint8_t, 256>, 3> levels_{};
+    // Per input level, the output level already moved to its byte of an RGBA8 word.
+    std::array<std::array<std::uint32_t, 256>, 3> levels_{};
 };
 
 // `frame` mixed with its luminance by `saturation` (1 unchanged, 0 grey, above 1 more
