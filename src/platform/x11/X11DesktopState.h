@@ -5,9 +5,12 @@
 // mouse monitors. Shared by the X11Desktop source files; no Xlib types.
 
 #include "X11Connection.h"
+#include "X11Ctm.h"
 #include "X11Desktop.h"
 #include "X11Notifier.h"
 #include "X11Transaction.h"
+
+#include "platform/qt/LocalKeyFilter.h"
 
 #include <QLoggingCategory>
 #include <map>
@@ -61,6 +64,27 @@ struct X11Desktop::State {
 
     std::map<MouseMonitorID, std::function<void(int)>> mouseMonitors;
     MouseMonitorID nextMouseMonitor = 1;
+
+    // Capture streams (stand-ins for the output matrix, see X11Desktop.h).
+    struct Stream {
+        DisplayID display = 0;
+        CaptureHandlers handlers;
+        bool started = false;
+    };
+    std::map<CaptureID, Stream> streams;
+    CaptureID nextStream = 1;
+
+    // The outputs whose "CTM" this program changed, by connector name, with what it wrote;
+    // mirrored in the record file.
+    std::map<QString, X11Ctm::Raw> ctmWritten;
+    QString ctmRecord;
+    void saveCtmRecord();
+    // Puts the identity back on outputs a previous run left with the matrix it recorded.
+    void recoverCtm();
+
+    std::unique_ptr<LocalKeyFilter> localKeys;
+    std::map<KeyMonitorID, std::function<void(int)>> globalKeys;
+    KeyMonitorID nextKeyMonitor = 1;
 
     // How long a window move may take the window manager before the call returns.
     double messagingTimeout = 1.0;
