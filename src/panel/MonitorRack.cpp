@@ -77,7 +77,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF fm(font());
-        return QSize(int(std::ceil(glyphSize + 5 + fm.horizontalAdvance(text()))) + 2, int(std::ceil(fm.height())) + 4);
+        // As high as its text line (the glyph is shorter): the header row stays the title's height.
+        return QSize(int(std::ceil(glyphSize + 5 + fm.horizontalAdvance(text()))) + 2,
+                     std::max(int(std::ceil(glyphSize)), lineHeightOf(font())));
     }
 
 protected:
@@ -303,6 +305,7 @@ MonitorRack::MonitorRack(Control& c, QWidget* parent) : ObservingView(parent), c
     header->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("모니터 선택"), this);
     title->setFont(sized(title->font(), 14, QFont::Bold));
+    title->setFixedHeight(headingHeightOf(title->font()));
     header->addWidget(title);
     header->addStretch(1);
 
