@@ -166,8 +166,11 @@ public:
     void restoreAll();
 
     // ---- session memory -----------------------------------------------------------------
+    // Writes the memory as it stands at quit.
     void saveSession();
     void resumeSession();
+    // Seconds from a change of a display's colour state to the write of the memory.
+    static constexpr double sessionWriteDelay = 1.0;
 
     // ---- mode change with keep-or-revert ------------------------------------------------
     void change(const DisplayMode& mode);
@@ -240,6 +243,16 @@ private:
     void statusChanged();
     void recoverDisplays();
     void scheduleRecovery();
+
+    // session memory: what is written while the program runs keeps the held base of every
+    // adjusted display; what is written at quit follows "restoreOriginal"
+    enum class SessionMoment { Running, Quit };
+    std::map<QString, SavedAdjustment> sessionMemory(SessionMoment moment) const;
+    void storeSession(const std::map<QString, SavedAdjustment>& memory);
+    // Asks for a write of the memory soon; many changes in a row make one write.
+    void sessionChanged();
+    std::optional<WorkItem> sessionWrite;
+    QByteArray storedSession; // the bytes last stored, so an unchanged memory is not rewritten
 
     // start-up and refresh
     void readSessionMemory();

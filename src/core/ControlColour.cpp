@@ -46,6 +46,7 @@ void Control::apply()
     // Back at neutral the display shows its own curve again; the next change reads a
     // fresh base.
     if (*p == neutral) bases.erase(id);
+    sessionChanged();
 }
 
 void Control::set(const std::vector<double>& values)
@@ -66,6 +67,7 @@ void Control::renderSide(DisplayID id, const std::vector<double>& values, bool b
         bypass = bypassed;
     }
     if (auto it = streamedFX.find(id); it != streamedFX.end()) it->second->setTone(tone, id, !bypassed);
+    sessionChanged();
 }
 
 void Control::recoverDisplays()
@@ -135,9 +137,12 @@ void Control::scheduleRecovery()
 void Control::restoreAll()
 {
     if (closing) return;
-    // Saved first, while the saturation values, held bases and parked state are in place.
-    saveSession();
+    // Taken first, while the saturation values, held bases and parked state are in place;
+    // encoded and stored only after the original curves are back, so that however large
+    // the memory, the displays get their own colour first.
+    const std::map<QString, SavedAdjustment> memory = sessionMemory(SessionMoment::Quit);
     closing = true;
+    if (sessionWrite) sessionWrite->cancel();
     recovery = QUuid::createUuid();
     for (auto& [id, fx] : streamedFX) fx->stop();
     for (auto& [id, fx] : nativeFX) fx->stop();
@@ -147,4 +152,5 @@ void Control::restoreAll()
         // Failed writes are ignored: there is nothing left to fall back to.
         for (const auto& [id, base] : bases) base.write(id);
     }
+    storeSession(memory);
 }

@@ -113,6 +113,7 @@ void Control::refresh()
     select(reselect);
     resumePendingLooks();
     scheduleRecovery();
+    sessionChanged();
 }
 
 // A monitor of the old list counts as still present only when the new list holds one with
@@ -213,7 +214,9 @@ void Control::keepSaturationObjects()
         if (!fx) continue;
         if (auto it = watchers.find(id); it != watchers.end()) disconnect(it->second);
         watchers[id] = connect(fx, &Observable::objectWillChange, this, [weak]() {
-            if (weak) emit weak->objectWillChange();
+            if (!weak) return;
+            emit weak->objectWillChange();
+            weak->sessionChanged(); // the saturation value is remembered too
         });
     }
     for (auto it = watchers.begin(); it != watchers.end();) {

@@ -95,6 +95,7 @@ void Control::undoStep()
     if (entry(*this)) {
         history.modify([](std::vector<UndoEntry>& entries) { entries.pop_back(); });
         status = QStringLiteral("실행 취소 완료");
+        sessionChanged();
         deleting = std::nullopt;
         replacing = std::nullopt;
     }
