@@ -266,4 +266,5 @@ private:
     void placeConfirmation(QWidget* panel);
 
     friend struct RecoveryBench; // times one recovery pass
+    friend struct SessionBench;  // times the session memory's write
 };
