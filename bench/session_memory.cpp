@@ -3,14 +3,13 @@
 // the memory of one (linear in its size), and the quit must put the original curves back
 // before it spends anything on encoding and storing.
 
+#include "SimBench.h"
+
 #include "core/Control.h"
 #include "core/Tables.h"
 #include "platform/qt/Defaults.h"
 #include "platform/sim/ManualClock.h"
-#include "platform/sim/SimDesktop.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -20,20 +19,6 @@ struct SessionBench {
 };
 
 namespace {
-
-void addDisplay(SimDesktop& sim, DisplayID id, quint32 entries)
-{
-    SimDisplay d;
-    d.id = id;
-    d.name = QStringLiteral("Display %1").arg(id);
-    d.uuid = QUuid::createUuid();
-    d.origin = {1920.0 * (id - 1), 0};
-    d.mode = DisplayMode{qint32(id), 1920, 1080, 1920, 1080, 60};
-    d.modes = {d.mode};
-    d.gammaCapacity = entries;
-    sim.displays.push_back(d);
-    sim.resetGamma(id);
-}
 
 // The simulated tables, noting when the last write happened.
 class TimedGamma : public Gamma {
@@ -67,7 +52,7 @@ struct Scene {
     explicit Scene(int displays) : sim(clock), gamma(sim), platform(timed(sim.services(), gamma))
     {
         setPlatform(&platform);
-        for (int i = 1; i <= displays; ++i) addDisplay(sim, DisplayID(i), 4096);
+        for (int i = 1; i <= displays; ++i) simbench::addDisplay(sim, DisplayID(i), 4096);
         Defaults::removePersistentDomain(QStringLiteral("SessionBench"));
         control = std::make_unique<Control>(*Defaults::suite(QStringLiteral("SessionBench")));
         control->refresh();
@@ -125,14 +110,4 @@ void QuitUntilCurvesRestored(benchmark::State& state)
 BENCHMARK(SessionWrite)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(QuitUntilCurvesRestored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return simbench::run(argc, argv); }

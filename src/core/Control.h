@@ -243,6 +243,15 @@ private:
     void statusChanged();
     void recoverDisplays();
     void scheduleRecovery();
+    // The base adjusted by the vector, kept per display for the next recovery pass.
+    const Curve& adjustedFor(DisplayID id, const Curve& base, const std::vector<double>& values);
+    struct WantedCurve {
+        Curve base;
+        std::vector<double> values;
+        Curve curve;
+    };
+    std::map<DisplayID, WantedCurve> wantedCurves;
+    Curve liveTables; // a recovery pass's reading of a display's tables
 
     // session memory: what is written while the program runs keeps the held base of every
     // adjusted display; what is written at quit follows "restoreOriginal"

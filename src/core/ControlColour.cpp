@@ -91,9 +91,9 @@ void Control::recoverDisplays()
         const auto base = bases.find(m.id);
         const auto values = settings.find(m.id);
         if (base != bases.end() && values != settings.end() && values->second != neutral) {
-            const Curve wanted = paused.count(m.id) ? base->second : base->second.adjusted(values->second);
-            const std::optional<Curve> live = Curve::read(m.id);
-            if (!live || !live->agrees(wanted)) {
+            const Curve& wanted = paused.count(m.id) ? base->second : adjustedFor(m.id, base->second, values->second);
+            // The live tables go into room kept from the last pass.
+            if (!Curve::readInto(m.id, liveTables) || !liveTables.agrees(wanted)) {
                 bool good = wanted.write(m.id);
                 if (good) {
                     const std::optional<Curve> back = Curve::read(m.id);
@@ -110,11 +110,30 @@ void Control::recoverDisplays()
         }
     }
 
+    // Curves of displays that no longer hold a base are not needed again.
+    for (auto it = wantedCurves.begin(); it != wantedCurves.end();) {
+        if (bases.count(it->first)) ++it;
+        else it = wantedCurves.erase(it);
+    }
+
     if (failed.isEmpty()) {
         if (status->startsWith(QStringLiteral("색상 재적용 실패"))) status = QStringLiteral("색상 복원 완료");
     } else {
         status = QStringLiteral("색상 재적용 실패 · ") + failed.join(QStringLiteral(", "));
     }
+}
+
+const Curve& Control::adjustedFor(DisplayID id, const Curve& base, const std::vector<double>& values)
+{
+    // A display that already shows its curve is checked by every pass of a series; its
+    // curve is worked out again only when its base or its vector changed.
+    WantedCurve& cached = wantedCurves[id];
+    if (cached.values != values || !cached.base.sameTables(base)) {
+        cached.curve = base.adjusted(values);
+        cached.base = base;
+        cached.values = values;
+    }
+    return cached.curve;
 }
 
 void Control::scheduleRecovery()

@@ -119,6 +119,36 @@ TEST_F(ControlTest, RecoveryRewritesChangedTablesAndNamesDisplaysThatFail)
     EXPECT_EQ(*c->status, QStringLiteral("다른 안내"));
 }
 
+// Recovery keeps each display's wanted curve from one pass to the next; a new base or a
+// new vector (taken up from the session memory, given back from the parked state) must
+// still be what the next pass brings the display to.
+TEST_F(ControlTest, RecoveryFollowsANewBaseOrVectorOfADisplay)
+{
+    auto c = make();
+    const Curve original = live(laptop);
+    c->set(warmer());
+    c->select(wide); // so that only recovery, not the selection, writes the laptop's tables
+    clock.advance(5); // a whole series of passes over the display showing its curve
+
+    Curve other = original;
+    for (auto& table : other.rgb)
+        for (float& v : table) v *= 0.8f;
+    struct Case {
+        const char* what;
+        Curve base;
+        std::vector<double> values;
+    };
+    for (const Case& k : {Case{"new base", other, warmer()}, Case{"new vector", other, darker()},
+                          Case{"both back", original, warmer()}}) {
+        SCOPED_TRACE(k.what);
+        c->bases[laptop] = k.base;
+        c->settings[laptop] = k.values;
+        tamper(laptop);
+        c->refresh();
+        EXPECT_TRUE(live(laptop).agrees(k.base.adjusted(k.values)));
+    }
+}
+
 TEST_F(ControlTest, NewerRefreshSilencesTheOlderRecoverySeries)
 {
     auto c = make();
