@@ -181,7 +181,9 @@ public:
     // ---- undo ---------------------------------------------------------------------------
     void remember(UndoEntry action);
     void undoStep();
-    void rememberAdjustment(const QString& key = QString());
+    // `buttonDown`: whether a mouse button is held, from the event that makes the change;
+    // without it the window system is asked.
+    void rememberAdjustment(const QString& key = QString(), std::optional<bool> buttonDown = std::nullopt);
     void rememberScreens(const std::vector<Monitor>& monitors);
 
     // ---- placement, Accessibility and virtual HiDPI ------------------------------------

@@ -382,6 +382,10 @@ void MonitorRack::reread()
                       });
     if (!same) rebuildRow(next);
     shown_ = next;
+    // Every change of the controller lands here (each slider step among them); the tiles
+    // are laid out and painted again only when they or the selection changed.
+    if (same && shownSelected_ == c_.selected) return;
+    shownSelected_ = c_.selected;
 
     const Geometry g = geometry(next);
     for (int i = 0; i < rowLayout_->count(); ++i) {

@@ -67,4 +67,5 @@ private:
     QWidget* row_ = nullptr;
     QHBoxLayout* rowLayout_ = nullptr;
     std::vector<Tile> shown_;
+    std::optional<DisplayID> shownSelected_; // the selection the tiles were configured for
 };

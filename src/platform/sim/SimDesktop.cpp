@@ -218,7 +218,11 @@ std::optional<Screen> SimDesktop::mainScreen() const
 
 // ---- input and capture permission ----
 
-quint32 SimDesktop::pressedMouseButtons() const { return mouseButtons; }
+quint32 SimDesktop::pressedMouseButtons() const
+{
+    ++buttonQueries;
+    return mouseButtons;
+}
 
 Point SimDesktop::cursorPosition() const { return cursor; }
 
