@@ -139,7 +139,8 @@ std::vector<DisplayMode> X11Desktop::State::modeList(const X11Layout& layout, co
             return std::hash<qint64>()((qint64(b.width) << 40) ^ (qint64(b.height) << 20) ^ b.rate);
         }
     };
-    std::unordered_map<Bucket, std::vector<std::size_t>, BucketHash> kept;
+    // Two rates in one bucket are within the tolerance, so a bucket holds one kept entry.
+    std::unordered_map<Bucket, std::size_t, BucketHash> kept;
     kept.reserve(output.modes.size());
 
     std::vector<DisplayMode> modes;
@@ -155,11 +156,11 @@ std::vector<DisplayMode> X11Desktop::State::modeList(const X11Layout& layout, co
         for (qint64 r = rate - 1; r <= rate + 1; ++r) {
             const auto b = kept.find(Bucket{d.width, d.height, r});
             if (b == kept.end()) continue;
-            for (std::size_t i : b->second)
-                if (std::fabs(modes[i].refreshRate - d.refreshRate) < tolerance && (!same || i < *same)) same = i;
+            const std::size_t i = b->second;
+            if (std::fabs(modes[i].refreshRate - d.refreshRate) < tolerance && (!same || i < *same)) same = i;
         }
         if (!same) {
-            kept[Bucket{d.width, d.height, rate}].push_back(modes.size());
+            kept.emplace(Bucket{d.width, d.height, rate}, modes.size());
             modes.push_back(d);
         } else if (now && d == *now) {
             modes[*same] = d;
