@@ -406,8 +406,13 @@ void Panel::rereadColumn()
 {
     const bool looks = c_.showLooks;
     scroll_->setVisible(!looks);
-    looksRoom_->changeSize(0, 0, QSizePolicy::Minimum, looks ? QSizePolicy::Expanding : QSizePolicy::Fixed);
-    adjusting_->layout()->invalidate();
+    // The column is laid out again only when the looks list comes or goes, not on every
+    // change of the controller (a slider step among them).
+    if (shownLooks_ != looks) {
+        shownLooks_ = looks;
+        looksRoom_->changeSize(0, 0, QSizePolicy::Minimum, looks ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+        adjusting_->layout()->invalidate();
+    }
 
     bypass_->setText(c_.bypass ? QStringLiteral("보정 보기") : QStringLiteral("원본 보기"));
     const bool expanded = c_.expandedRGB;

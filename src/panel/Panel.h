@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 class Control;
@@ -111,4 +112,5 @@ private:
 
     LookEditor* editor_ = nullptr;
     ResetPrompt* prompt_ = nullptr;
+    std::optional<bool> shownLooks_; // whether the column was last laid out for the looks list
 };

@@ -207,3 +207,23 @@ TEST_F(ControlTest, RestoreAllLeavesAdjustedTablesWhenOriginalsAreNotRestored)
     c->restoreAll();
     EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer())));
 }
+
+// Every step of a drag replaces the last step's status clearing and asks for the memory to
+// be written; neither leaves a timer per step behind to wake the program later.
+TEST_F(ControlTest, DragOfSixtyStepsLeavesNoTimerPerStep)
+{
+    auto c = make();
+    clock.advance(5); // the refresh's recovery passes and the first write of the memory
+    const int before = clock.wakeups();
+    std::vector<double> v = neutral;
+    for (int step = 0; step < 60; ++step) {
+        v[0] = 100 - step * 0.5;
+        c->set(v);
+        clock.advance(0.01);
+    }
+    clock.advance(30);
+    EXPECT_EQ(*c->status, QString()) << "the status still clears";
+    // One status clearing and one write of the memory.
+    EXPECT_EQ(clock.wakeups() - before, 2);
+    EXPECT_EQ(clock.pending(), 0);
+}
