@@ -3,9 +3,10 @@
 //                  what no client can go below;
 //   RampWrite      the backend's write of a ready curve (conversion, request, wait);
 //   SliderStep     the display's base adjusted by a changed vector and written;
-//   PanelStep      the panel's whole step: the brightness row's slider takes a new value,
-//                  the controller records the drag's undo entry and writes the ramp, and the
-//                  shown panel's views re-read and repaint (the event loop runs until idle);
+//   PanelStep      the panel's whole step: a mouse move of a drag on the brightness row's
+//                  slider, the drag's undo entry, the ramp written and the shown panel's
+//                  views re-read (painted:0); with painted:1 also their repaint (the event
+//                  loop runs until idle);
 // and, for comparison, the same change made as a shell script would, with `xrandr --gamma`
 // as a process. The closing lines give each measure's ratio to the floor.
 //
@@ -125,11 +126,22 @@ void PanelStep(benchmark::State& state)
     send(QEvent::MouseButtonPress, places[0], Qt::LeftButton);
     QApplication::processEvents();
     const std::size_t undoBefore = c.history->size();
+    const bool painted = state.range(0) != 0;
     std::size_t step = 1;
     for (auto _ : state) {
         send(QEvent::MouseMove, places[step++ % places.size()], Qt::LeftButton);
-        QApplication::sendPostedEvents();
-        QApplication::processEvents();
+        if (painted) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        } else {
+            // The views' re-read (one queued call for all of them); the repaint it asks
+            // for is left to the event loop, outside the measure.
+            QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            state.PauseTiming();
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     send(QEvent::MouseButtonRelease, places[step % places.size()], Qt::NoButton);
     if (c.history->size() != undoBefore) state.SkipWithError("the drag recorded more than one undo entry");
@@ -156,7 +168,7 @@ void XrandrProcess(benchmark::State& state)
 BENCHMARK(ProtocolFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RampWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SliderStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PanelStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanelStep)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(XrandrProcess)->Unit(benchmark::kMicrosecond);
 
 // The console report, remembering each benchmark's time for the closing lines.
@@ -164,9 +176,12 @@ class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-            else if (!r.error_occurred && r.aggregate_name == "median") times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        // A single run's time, or the median of repetitions.
+        for (const Run& r : runs) {
+            if (r.error_occurred || (r.run_type != Run::RT_Iteration && r.aggregate_name != "median")) continue;
+            const std::string& args = r.run_name.args;
+            times[r.run_name.function_name + (args.empty() ? "" : "/" + args)] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -224,9 +239,9 @@ int main(int argc, char** argv)
     const double floor = time("ProtocolFloor");
     std::printf("\non %s (%s, %u-entry ramps):\n", qPrintable(name), qPrintable(target.output),
                 unsigned(target.base.rgb[0].size()));
-    for (const char* bench : {"RampWrite", "SliderStep", "PanelStep", "XrandrProcess"})
+    for (const char* bench : {"RampWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "XrandrProcess"})
         if (floor > 0 && time(bench) > 0)
-            std::printf("  %-13s %9.1f us = %6.2f x the protocol floor (%.1f us)\n", bench, time(bench),
+            std::printf("  %-19s %9.1f us = %6.2f x the protocol floor (%.1f us)\n", bench, time(bench),
                         time(bench) / floor, floor);
     return 0;
 }
