@@ -260,9 +260,11 @@ private:
     enum class SessionMoment { Running, Quit };
     std::map<QString, SavedAdjustment> sessionMemory(SessionMoment moment) const;
     void storeSession(const std::map<QString, SavedAdjustment>& memory);
-    // Asks for a write of the memory soon; many changes in a row make one write.
-    void sessionChanged();
+    // Asks for a write of the memory soon; many changes in a row make one write. With
+    // `newBase` (a display's original was just taken) the write comes on the next turn.
+    void sessionChanged(bool newBase = false);
     std::optional<WorkItem> sessionWrite;
+    bool sessionWriteSoon = false; // the waiting write is the next turn's
     QByteArray storedSession; // the bytes last stored, so an unchanged memory is not rewritten
 
     // start-up and refresh

@@ -24,7 +24,8 @@ void Control::apply()
 
     // The base is read once and every later apply computes from it, so adjustments never
     // build on one another.
-    if (!bases.count(id)) {
+    const bool newBase = !bases.count(id);
+    if (newBase) {
         if (std::optional<Curve> live = Curve::read(id)) bases[id] = std::move(*live);
     }
     const auto base = bases.find(id);
@@ -46,7 +47,7 @@ void Control::apply()
     // Back at neutral the display shows its own curve again; the next change reads a
     // fresh base.
     if (*p == neutral) bases.erase(id);
-    sessionChanged();
+    sessionChanged(newBase && bases.count(id));
 }
 
 void Control::set(const std::vector<double>& values)

@@ -100,13 +100,18 @@ void Control::saveSession()
     storeSession(sessionMemory(SessionMoment::Quit));
 }
 
-void Control::sessionChanged()
+void Control::sessionChanged(bool newBase)
 {
-    if (closing || !hasPlatform() || (sessionWrite && !sessionWrite->isCancelled())) return;
+    if (closing || !hasPlatform()) return;
+    const bool waiting = sessionWrite && !sessionWrite->isCancelled();
     // One write for a burst of changes (a slider drag writes about once a second), made
-    // later so that no change waits for it.
+    // later so that no change waits for it. A base taken just now is written on the next
+    // turn: until then a crash would leave nothing that knows the original.
+    if (waiting && (!newBase || sessionWriteSoon)) return;
+    if (waiting) sessionWrite->cancel();
+    sessionWriteSoon = newBase;
     const QPointer<Control> weak(this);
-    sessionWrite = platform().scheduler().after(sessionWriteDelay, [weak]() {
+    sessionWrite = platform().scheduler().after(newBase ? 0.0 : sessionWriteDelay, [weak]() {
         if (!weak) return;
         weak->sessionWrite.reset();
         if (!weak->closing) weak->storeSession(weak->sessionMemory(SessionMoment::Running));

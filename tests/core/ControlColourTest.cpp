@@ -223,7 +223,8 @@ TEST_F(ControlTest, DragOfSixtyStepsLeavesNoTimerPerStep)
     }
     clock.advance(30);
     EXPECT_EQ(*c->status, QString()) << "the status still clears";
-    // One status clearing and one write of the memory.
-    EXPECT_EQ(clock.wakeups() - before, 2);
+    // One status clearing and two writes of the memory: the new base at once, the rest of
+    // the drag a second later.
+    EXPECT_EQ(clock.wakeups() - before, 3);
     EXPECT_EQ(clock.pending(), 0);
 }

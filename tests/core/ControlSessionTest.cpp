@@ -212,11 +212,19 @@ TEST_F(ControlSessionTest, MemoryIsWrittenSoonAfterChangesOncePerBurst)
     const QByteArray before = Defaults::standard().dataForKey(memoryKey);
     c->select(laptop);
     std::vector<double> v = neutral;
+    v[0] = 99;
+    c->set(v);
+    EXPECT_EQ(Defaults::standard().dataForKey(memoryKey), before) << "nothing is written during the step";
+    // The laptop's original was taken just now: it is stored on the next turn.
+    clock.runPending();
+    const QByteArray withBase = Defaults::standard().dataForKey(memoryKey);
+    EXPECT_NE(withBase, before);
     for (int step = 0; step < 60; ++step) {
-        v[0] = 100 - step * 0.5;
+        v[0] = 98 - step * 0.5;
         c->set(v);
+        clock.runPending();
     }
-    EXPECT_EQ(Defaults::standard().dataForKey(memoryKey), before) << "nothing is written during the drag";
+    EXPECT_EQ(Defaults::standard().dataForKey(memoryKey), withBase) << "nothing is written during the drag";
     clock.advance(Control::sessionWriteDelay);
     const std::optional<SavedAdjustment> entry =
         SavedAdjustment::decode(storedMemory().at(QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230")));
