@@ -5,10 +5,12 @@
 #include "core/Control.h"
 #include "panel/AdjustmentRow.h"
 #include "panel/DefaultSlider.h"
+#include "panel/MonitorRack.h"
 #include "panel/PanelRoot.h"
 #include "panel/Rail.h"
 #include "panel/ResetIcon.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -87,6 +89,11 @@ TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
         EXPECT_EQ(counter.paints[row->resetIcon()] + counter.paints[row->valueButton()] + counter.paints[row->slider()->rail()], 0)
             << "row " << index << " was drawn again";
     }
+    const QList<MonitorRack*> racks = root.findChildren<MonitorRack*>();
+    ASSERT_EQ(racks.size(), 1);
+    int rackPaints = counter.paints[racks.front()];
+    for (QAbstractButton* tile : racks.front()->findChildren<QAbstractButton*>()) rackPaints += counter.paints[tile];
+    EXPECT_EQ(rackPaints, 0) << "the display tiles were drawn again";
 }
 
 } // namespace
