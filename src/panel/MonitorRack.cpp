@@ -372,6 +372,11 @@ void MonitorRack::rebuildRow(const std::vector<Tile>& tiles)
 
 void MonitorRack::reread()
 {
+    // Every change of the controller lands here (each slider step among them). The tiles
+    // depend on the list of screens (written anew by every refresh, which display changes
+    // cause) and on the selection only.
+    if (shownScreens_ == c_.screens.generation() && shownSelected_ == c_.selected) return;
+    shownScreens_ = c_.screens.generation();
     const std::vector<Tile> next = tiles(c_.screens);
     // Tiles are rebuilt only when the displays or their bounds change, so a click in
     // progress and the focus survive a mere change of selection.
@@ -381,6 +386,9 @@ void MonitorRack::reread()
                       });
     if (!same) rebuildRow(next);
     shown_ = next;
+    // Laid out and painted again only when the tiles or the selection changed.
+    if (same && shownSelected_ == c_.selected) return;
+    shownSelected_ = c_.selected;
 
     const Geometry g = geometry(next);
     for (int i = 0; i < rowLayout_->count(); ++i) {
