@@ -133,7 +133,7 @@ bool SideControls::current() const
 void SideControls::write(double v)
 {
     if (!current()) return;
-    c_.rememberAdjustment(QStringLiteral("sat"));
+    c_.rememberAdjustment(QStringLiteral("sat"), slider_->pointerHeld());
     fx_->value = v;
     c_.bypass = false;
     c_.apply();

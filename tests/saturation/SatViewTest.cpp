@@ -53,11 +53,13 @@ protected:
         const int y = slider->height() / 2;
         const double step = from < to ? 0.1 : -0.1;
         sim.mouseButtons = 1;
+        sim.buttonQueries = 0;
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x(from), y));
         for (double v = from; step > 0 ? v <= to : v >= to; v += step) QTest::mouseMove(slider, QPoint(x(v), y));
         QTest::mouseMove(slider, QPoint(x(to), y));
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x(to), y));
         sim.mouseButtons = 0;
+        EXPECT_EQ(sim.buttonQueries, 0) << "the drag's own events tell that the button is down";
         c.dragKey.reset(); // what the application's mouse-up monitor does
         QCoreApplication::processEvents();
     }
