@@ -1,15 +1,13 @@
-// One colour-recovery pass over four displays that already show their wanted curve: per
-// display one adjusted curve, one table read and one comparison, and no write.
+// One colour-recovery pass over displays that already show their wanted curve: per display
+// one table read and one comparison, and no write. Four displays of 1024 entries, and
+// sixteen of 65536, the largest tables a display can have.
+
+#include "SimBench.h"
 
 #include "core/Control.h"
 #include "core/Tables.h"
 #include "platform/qt/Defaults.h"
 #include "platform/sim/ManualClock.h"
-#include "platform/sim/SimDesktop.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 struct RecoveryBench {
     static void pass(Control& c) { c.recoverDisplays(); }
@@ -17,27 +15,14 @@ struct RecoveryBench {
 
 namespace {
 
-void addDisplay(SimDesktop& sim, DisplayID id, double x)
+void RecoveryPass(benchmark::State& state)
 {
-    SimDisplay d;
-    d.id = id;
-    d.name = QStringLiteral("Display %1").arg(id);
-    d.uuid = QUuid::createUuid();
-    d.origin = {x, 0};
-    d.mode = DisplayMode{qint32(id), 1920, 1080, 1920, 1080, 60};
-    d.modes = {d.mode};
-    d.gammaCapacity = 1024;
-    sim.displays.push_back(d);
-    sim.resetGamma(id);
-}
-
-void RecoveryPassFourDisplays(benchmark::State& state)
-{
+    const auto displays = DisplayID(state.range(0));
     ManualClock clock;
     SimDesktop sim(clock);
     Platform platform(sim.services());
     setPlatform(&platform);
-    for (DisplayID id = 1; id <= 4; ++id) addDisplay(sim, id, 1920.0 * (id - 1));
+    for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(state.range(1)));
 
     {
         Control c(*Defaults::suite(QStringLiteral("RecoveryBench")));
@@ -45,10 +30,11 @@ void RecoveryPassFourDisplays(benchmark::State& state)
         std::vector<double> v = neutral;
         v[1] = 20; // contrast
         v[6] = 35; // colour temperature
-        for (DisplayID id = 1; id <= 4; ++id) {
+        for (DisplayID id = 1; id <= displays; ++id) {
             c.select(id);
             c.set(v);
         }
+        RecoveryBench::pass(c); // the pass right after the changes, which works the curves out
         const int writes = sim.gammaWrites[1];
         for (auto _ : state) RecoveryBench::pass(c);
         if (sim.gammaWrites[1] != writes) state.SkipWithError("a display that showed its curve was rewritten");
@@ -58,16 +44,6 @@ void RecoveryPassFourDisplays(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RecoveryPassFourDisplays)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecoveryPass)->ArgNames({"displays", "entries"})->Args({4, 1024})->Args({16, 65536})->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return simbench::run(argc, argv); }

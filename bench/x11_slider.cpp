@@ -1,24 +1,42 @@
-// One slider step on a real X server: adjusting the display's base curve and writing it as
-// the CRTC's gamma ramp, waiting until the server has it; beside it the same change made
-// the way a shell script would, with `xrandr --gamma` as a process. The closing note gives
-// the ratio.
+// One slider step on a real X server, in four measures of the same run:
+//   ProtocolFloor  XRRSetCrtcGamma of a ready ramp and XSync, on a connection of its own:
+//                  what no client can go below;
+//   RampWrite      the backend's write of a ready curve (conversion, request, wait);
+//   SliderStep     the display's base adjusted by a changed vector and written;
+//   PanelStep      the panel's whole step: a mouse move of a drag on the brightness row's
+//                  slider, the drag's undo entry, the ramp written and the shown panel's
+//                  views re-read (painted:0); with painted:1 also their repaint (the event
+//                  loop runs until idle);
+// and, for comparison, the same change made as a shell script would, with `xrandr --gamma`
+// as a process. The closing lines give each measure's ratio to the floor.
 //
 // Needs an X server with RandR: QUORVEL_BENCH_DISPLAY names it, else DISPLAY. The main
 // display is measured; xrandr gets its screen name, which is the connector name unless the
 // monitor names itself in its EDID (QUORVEL_BENCH_OUTPUT then gives the connector). The
 // display's tables are put back afterwards.
 
+#include "core/Control.h"
 #include "core/Curve.h"
 #include "core/Tables.h"
+#include "panel/AdjustmentRow.h"
+#include "panel/DefaultSlider.h"
+#include "panel/PanelRoot.h"
+#include "platform/qt/Defaults.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/x11/X11Desktop.h"
+#include "support/X11Floor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+
 
 namespace {
 
@@ -30,18 +48,105 @@ struct Target {
 };
 Target target;
 
-void SliderStep(benchmark::State& state)
+std::vector<double> brightness(int step)
 {
     std::vector<double> v = neutral;
+    v[0] = 80 + (step % 20); // brightness moving as under a dragged slider
+    return v;
+}
+
+void ProtocolFloor(benchmark::State& state)
+{
+    const std::unique_ptr<X11Floor> floor = X11Floor::open(target.displayName, target.display);
+    if (!floor) {
+        state.SkipWithError("no second connection to the display's ramp");
+        return;
+    }
+    for (auto _ : state) floor->step();
+}
+
+void RampWrite(benchmark::State& state)
+{
+    const Curve curves[2] = {target.base.adjusted(brightness(0)), target.base.adjusted(brightness(10))};
     int step = 0;
     for (auto _ : state) {
-        v[0] = 80 + (step++ % 20); // brightness moving as under a dragged slider
-        const Curve out = target.base.adjusted(v);
+        if (!curves[step++ % 2].write(target.display)) {
+            state.SkipWithError("the gamma write failed");
+            break;
+        }
+    }
+}
+
+void SliderStep(benchmark::State& state)
+{
+    int step = 0;
+    for (auto _ : state) {
+        const Curve out = target.base.adjusted(brightness(step++));
         if (!out.write(target.display)) {
             state.SkipWithError("the gamma write failed");
             break;
         }
     }
+}
+
+void PanelStep(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const std::optional<Defaults> store = Defaults::suite(QStringLiteral("PanelStepBench"));
+    Control c(*store);
+    c.refresh();
+    c.select(target.display);
+    PanelRoot panel(c);
+    panel.show();
+    QApplication::processEvents();
+    AdjustmentRow* row = nullptr;
+    for (AdjustmentRow* r : panel.findChildren<AdjustmentRow*>())
+        if (r->index() == 0) row = r;
+    if (!row || !panel.isVisible()) {
+        state.SkipWithError("no brightness row in the shown panel");
+        return;
+    }
+    // A drag of the thumb: one press, then moves to places of 20 different values.
+    DefaultSlider* slider = row->slider();
+    std::vector<QPointF> places;
+    double last = -1;
+    for (int x = 0; x < slider->width() && places.size() < 20; ++x) {
+        const double v = std::round(slider->valueAt(x));
+        if (v != last) places.emplace_back(x, slider->height() / 2.0);
+        last = v;
+    }
+    if (places.size() < 2) {
+        state.SkipWithError("the slider is too narrow to drag");
+        return;
+    }
+    const auto send = [slider](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseButtonPress, places[0], Qt::LeftButton);
+    QApplication::processEvents();
+    const std::size_t undoBefore = c.history->size();
+    const bool painted = state.range(0) != 0;
+    std::size_t step = 1;
+    for (auto _ : state) {
+        send(QEvent::MouseMove, places[step++ % places.size()], Qt::LeftButton);
+        if (painted) {
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+        } else {
+            // The views' re-read (one queued call for all of them); the repaint it asks
+            // for is left to the event loop, outside the measure.
+            QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            state.PauseTiming();
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    send(QEvent::MouseButtonRelease, places[step % places.size()], Qt::NoButton);
+    if (c.history->size() != undoBefore) state.SkipWithError("the drag recorded more than one undo entry");
+    if (*c.status != QStringLiteral("화면에 적용됨")) state.SkipWithError("the panel's change was not applied");
+    c.restoreAll();
 }
 
 void XrandrProcess(benchmark::State& state)
@@ -60,16 +165,23 @@ void XrandrProcess(benchmark::State& state)
     }
 }
 
+BENCHMARK(ProtocolFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RampWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SliderStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanelStep)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(XrandrProcess)->Unit(benchmark::kMicrosecond);
 
-// The console report, remembering each benchmark's time for the closing note.
+// The console report, remembering each benchmark's time for the closing lines.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // A single run's time, or the median of repetitions.
+        for (const Run& r : runs) {
+            if (r.error_occurred || (r.run_type != Run::RT_Iteration && r.aggregate_name != "median")) continue;
+            const std::string& args = r.run_name.args;
+            times[r.run_name.function_name + (args.empty() ? "" : "/" + args)] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -79,16 +191,24 @@ public:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
     QString name = qEnvironmentVariable("QUORVEL_BENCH_DISPLAY");
     if (name.isEmpty()) name = qEnvironmentVariable("DISPLAY");
+    if (name.isEmpty()) {
+        std::fprintf(stderr, "x11_slider: no X server to measure on (DISPLAY is not set); set QUORVEL_BENCH_DISPLAY\n");
+        return 1;
+    }
+    // The panel is shown on the measured server; its preferences go to a scratch folder.
+    qputenv("DISPLAY", name.toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
     QString error;
-    std::unique_ptr<X11Desktop> desktop = name.isEmpty() ? nullptr : X11Desktop::open(name, &error);
+    std::unique_ptr<X11Desktop> desktop = X11Desktop::open(name, &error);
     if (!desktop) {
-        std::fprintf(stderr, "x11_slider: no X server to measure on (%s); set QUORVEL_BENCH_DISPLAY\n",
-                     qPrintable(name.isEmpty() ? QStringLiteral("DISPLAY is not set") : error));
+        std::fprintf(stderr, "x11_slider: no X server to measure on (%s)\n", qPrintable(error));
         return 1;
     }
     QtScheduler scheduler;
@@ -112,11 +232,16 @@ int main(int argc, char** argv)
     target.base.write(target.display);
     setPlatform(nullptr);
 
-    const auto step = reporter.times.find("SliderStep");
-    const auto process = reporter.times.find("XrandrProcess");
-    if (step != reporter.times.end() && process != reporter.times.end() && step->second > 0)
-        std::printf("\none slider step on %s (%s): %.1f us; xrandr --gamma as a process: %.1f us; %.0f times faster\n",
-                    qPrintable(name), qPrintable(target.output), step->second, process->second,
-                    process->second / step->second);
+    const auto time = [&](const char* bench) {
+        const auto it = reporter.times.find(bench);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double floor = time("ProtocolFloor");
+    std::printf("\non %s (%s, %u-entry ramps):\n", qPrintable(name), qPrintable(target.output),
+                unsigned(target.base.rgb[0].size()));
+    for (const char* bench : {"RampWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "XrandrProcess"})
+        if (floor > 0 && time(bench) > 0)
+            std::printf("  %-19s %9.1f us = %6.2f x the protocol floor (%.1f us)\n", bench, time(bench),
+                        time(bench) / floor, floor);
     return 0;
 }

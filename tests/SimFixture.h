@@ -5,6 +5,7 @@
 
 #include "platform/sim/ManualClock.h"
 #include "platform/sim/SimColorEffects.h"
+#include "platform/sim/SimContentPicker.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimKeyMonitors.h"
 
@@ -20,6 +21,7 @@ protected:
     SimDesktop sim{clock};
     SimColorEffects effects;
     SimKeyMonitors keys;
+    SimContentPicker picker;
     Platform platform{withEffects(sim.services())};
 
 private:
@@ -27,6 +29,7 @@ private:
     {
         services.colorEffects = &effects;
         services.keyMonitors = &keys;
+        services.contentPicker = &picker;
         return services;
     }
 

@@ -166,8 +166,11 @@ public:
     void restoreAll();
 
     // ---- session memory -----------------------------------------------------------------
+    // Writes the memory as it stands at quit.
     void saveSession();
     void resumeSession();
+    // Seconds from a change of a display's colour state to the write of the memory.
+    static constexpr double sessionWriteDelay = 1.0;
 
     // ---- mode change with keep-or-revert ------------------------------------------------
     void change(const DisplayMode& mode);
@@ -178,7 +181,9 @@ public:
     // ---- undo ---------------------------------------------------------------------------
     void remember(UndoEntry action);
     void undoStep();
-    void rememberAdjustment(const QString& key = QString());
+    // `buttonDown`: whether a mouse button is held, from the event that makes the change;
+    // without it the window system is asked.
+    void rememberAdjustment(const QString& key = QString(), std::optional<bool> buttonDown = std::nullopt);
     void rememberScreens(const std::vector<Monitor>& monitors);
 
     // ---- placement, Accessibility and virtual HiDPI ------------------------------------
@@ -274,6 +279,27 @@ private:
     void statusChanged();
     void recoverDisplays();
     void scheduleRecovery();
+    // The base adjusted by the vector, kept per display for the next recovery pass.
+    const Curve& adjustedFor(DisplayID id, const Curve& base, const std::vector<double>& values);
+    struct WantedCurve {
+        Curve base;
+        std::vector<double> values;
+        Curve curve;
+    };
+    std::map<DisplayID, WantedCurve> wantedCurves;
+    Curve liveTables; // a recovery pass's reading of a display's tables
+
+    // session memory: what is written while the program runs keeps the held base of every
+    // adjusted display; what is written at quit follows "restoreOriginal"
+    enum class SessionMoment { Running, Quit };
+    std::map<QString, SavedAdjustment> sessionMemory(SessionMoment moment) const;
+    void storeSession(const std::map<QString, SavedAdjustment>& memory);
+    // Asks for a write of the memory soon; many changes in a row make one write. With
+    // `newBase` (a display's original was just taken) the write comes on the next turn.
+    void sessionChanged(bool newBase = false);
+    std::optional<WorkItem> sessionWrite;
+    bool sessionWriteSoon = false; // the waiting write is the next turn's
+    QByteArray storedSession; // the bytes last stored, so an unchanged memory is not rewritten
 
     // start-up and refresh
     void readSessionMemory();
@@ -287,4 +313,5 @@ private:
     void placeConfirmation(QWidget* panel);
 
     friend struct RecoveryBench; // times one recovery pass
+    friend struct SessionBench;  // times the session memory's write
 };

@@ -24,7 +24,8 @@ void Control::apply()
 
     // The base is read once and every later apply computes from it, so adjustments never
     // build on one another.
-    if (!bases.count(id)) {
+    const bool newBase = !bases.count(id);
+    if (newBase) {
         if (std::optional<Curve> live = Curve::read(id)) bases[id] = std::move(*live);
     }
     const auto base = bases.find(id);
@@ -46,6 +47,7 @@ void Control::apply()
     // Back at neutral the display shows its own curve again; the next change reads a
     // fresh base.
     if (*p == neutral) bases.erase(id);
+    sessionChanged(newBase && bases.count(id));
 }
 
 void Control::set(const std::vector<double>& values)
@@ -66,6 +68,7 @@ void Control::renderSide(DisplayID id, const std::vector<double>& values, bool b
         bypass = bypassed;
     }
     if (auto it = streamedFX.find(id); it != streamedFX.end()) it->second->setTone(tone, id, !bypassed);
+    sessionChanged();
 }
 
 void Control::recoverDisplays()
@@ -89,9 +92,9 @@ void Control::recoverDisplays()
         const auto base = bases.find(m.id);
         const auto values = settings.find(m.id);
         if (base != bases.end() && values != settings.end() && values->second != neutral) {
-            const Curve wanted = paused.count(m.id) ? base->second : base->second.adjusted(values->second);
-            const std::optional<Curve> live = Curve::read(m.id);
-            if (!live || !live->agrees(wanted)) {
+            const Curve& wanted = paused.count(m.id) ? base->second : adjustedFor(m.id, base->second, values->second);
+            // The live tables go into room kept from the last pass.
+            if (!Curve::readInto(m.id, liveTables) || !liveTables.agrees(wanted)) {
                 bool good = wanted.write(m.id);
                 if (good) {
                     const std::optional<Curve> back = Curve::read(m.id);
@@ -108,11 +111,30 @@ void Control::recoverDisplays()
         }
     }
 
+    // Curves of displays that no longer hold a base are not needed again.
+    for (auto it = wantedCurves.begin(); it != wantedCurves.end();) {
+        if (bases.count(it->first)) ++it;
+        else it = wantedCurves.erase(it);
+    }
+
     if (failed.isEmpty()) {
         if (status->startsWith(QStringLiteral("색상 재적용 실패"))) status = QStringLiteral("색상 복원 완료");
     } else {
         status = QStringLiteral("색상 재적용 실패 · ") + failed.join(QStringLiteral(", "));
     }
+}
+
+const Curve& Control::adjustedFor(DisplayID id, const Curve& base, const std::vector<double>& values)
+{
+    // A display that already shows its curve is checked by every pass of a series; its
+    // curve is worked out again only when its base or its vector changed.
+    WantedCurve& cached = wantedCurves[id];
+    if (cached.values != values || !cached.base.sameTables(base)) {
+        cached.curve = base.adjusted(values);
+        cached.base = base;
+        cached.values = values;
+    }
+    return cached.curve;
 }
 
 void Control::scheduleRecovery()
@@ -135,9 +157,12 @@ void Control::scheduleRecovery()
 void Control::restoreAll()
 {
     if (closing) return;
-    // Saved first, while the saturation values, held bases and parked state are in place.
-    saveSession();
+    // Taken first, while the saturation values, held bases and parked state are in place;
+    // encoded and stored only after the original curves are back, so that however large
+    // the memory, the displays get their own colour first.
+    const std::map<QString, SavedAdjustment> memory = sessionMemory(SessionMoment::Quit);
     closing = true;
+    if (sessionWrite) sessionWrite->cancel();
     recovery = QUuid::createUuid();
     for (auto& [id, fx] : streamedFX) fx->stop();
     for (auto& [id, fx] : nativeFX) fx->stop();
@@ -147,4 +172,5 @@ void Control::restoreAll()
         // Failed writes are ignored: there is nothing left to fall back to.
         for (const auto& [id, base] : bases) base.write(id);
     }
+    storeSession(memory);
 }

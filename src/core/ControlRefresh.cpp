@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -113,6 +115,7 @@ void Control::refresh()
     select(reselect);
     resumePendingLooks();
     scheduleRecovery();
+    sessionChanged();
 }
 
 // A monitor of the old list counts as still present only when the new list holds one with
@@ -213,7 +216,9 @@ void Control::keepSaturationObjects()
         if (!fx) continue;
         if (auto it = watchers.find(id); it != watchers.end()) disconnect(it->second);
         watchers[id] = connect(fx, &Observable::objectWillChange, this, [weak]() {
-            if (weak) emit weak->objectWillChange();
+            if (!weak) return;
+            emit weak->objectWillChange();
+            weak->sessionChanged(); // the saturation value is remembered too
         });
     }
     for (auto it = watchers.begin(); it != watchers.end();) {
@@ -267,11 +272,14 @@ void Control::select(DisplayID id)
     std::vector<DisplayMode> listed = displays.allModes(id, true).value_or(std::vector<DisplayMode>{});
     // The current mode goes first, so that it wins over an equal twin further down.
     if (current->has_value()) listed.insert(listed.begin(), **current);
+    // One entry per size label and refresh text, told apart without building the texts:
+    // a display can offer thousands of modes.
     std::vector<DisplayMode> kept;
-    std::set<QString> keys;
+    std::unordered_set<std::string> keys;
+    keys.reserve(listed.size());
     for (const DisplayMode& mode : listed) {
         if (mode.width < 640) continue;
-        if (!keys.insert(sizeLabel(mode) + hz(mode)).second) continue;
+        if (!keys.insert(shownAlike(mode)).second) continue;
         kept.push_back(mode);
     }
     std::stable_sort(kept.begin(), kept.end(),

@@ -10,6 +10,7 @@
 #include "platform/qt/PropertyList.h"
 #include "saturation/Saturation.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +47,7 @@ void Control::readSessionMemory()
     if (!stored.isData()) return;
     const std::optional<PlistValue> root = PropertyList::decode(stored.toData());
     if (!root || !root->isDictionary()) return;
+    storedSession = stored.toData();
     // Entry by entry: a record that does not decode is skipped and the others are kept, so
     // one damaged record cannot cost every other display its memory at the next quit.
     for (const auto& [token, value] : root->toDictionary()) {
@@ -55,7 +57,7 @@ void Control::readSessionMemory()
     }
 }
 
-void Control::saveSession()
+std::map<QString, SavedAdjustment> Control::sessionMemory(SessionMoment moment) const
 {
     // Displays not seen in this run pass through unchanged, retained curve included.
     std::map<QString, SavedAdjustment> memory = waitingSession;
@@ -64,22 +66,56 @@ void Control::saveSession()
     for (const auto& [token, record] : disconnected)
         memory[token] = SavedAdjustment{record.values, record.saturation, lookOn(*activeLooks, token), std::nullopt};
 
+    // While the program runs, every display that shows an adjusted curve keeps its base:
+    // should the program never reach its quit, the next start can still tell the original
+    // from the adjusted tables left on the display. At quit the base is kept only when it
+    // is not written back.
+    const bool keepBases = moment == SessionMoment::Running || !restoreOriginal;
     for (const Monitor& m : *screens) {
         const ProfilePart part = snapshot(m);
         std::optional<Curve> retained;
-        if (!restoreOriginal && !paused.count(m.id)) {
+        if (keepBases && !paused.count(m.id)) {
             if (auto it = bases.find(m.id); it != bases.end()) retained = it->second;
         }
         memory[m.token] = SavedAdjustment{part.values, part.sat, lookOn(*activeLooks, m.token), std::move(retained)};
     }
+    return memory;
+}
 
+void Control::storeSession(const std::map<QString, SavedAdjustment>& memory)
+{
     PlistValue::Dictionary root;
-    for (const auto& [token, entry] : memory) root.emplace(token, entry.encode());
+    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.encode());
     const std::optional<QByteArray> bytes = PropertyList::encodeBinary(PlistValue(std::move(root)));
     // When the memory cannot be encoded the previous one stays.
     if (!bytes) return;
+    // The same memory again (a change that was taken back) costs no file write.
+    if (*bytes == storedSession) return;
     Defaults store = book.db;
-    store.set(memoryKey, PlistValue(*bytes));
+    if (store.set(memoryKey, PlistValue(*bytes))) storedSession = *bytes;
+}
+
+void Control::saveSession()
+{
+    storeSession(sessionMemory(SessionMoment::Quit));
+}
+
+void Control::sessionChanged(bool newBase)
+{
+    if (closing || !hasPlatform()) return;
+    const bool waiting = sessionWrite && !sessionWrite->isCancelled();
+    // One write for a burst of changes (a slider drag writes about once a second), made
+    // later so that no change waits for it. A base taken just now is written on the next
+    // turn: until then a crash would leave nothing that knows the original.
+    if (waiting && (!newBase || sessionWriteSoon)) return;
+    if (waiting) sessionWrite->cancel();
+    sessionWriteSoon = newBase;
+    const QPointer<Control> weak(this);
+    sessionWrite = platform().scheduler().after(newBase ? 0.0 : sessionWriteDelay, [weak]() {
+        if (!weak) return;
+        weak->sessionWrite.reset();
+        if (!weak->closing) weak->storeSession(weak->sessionMemory(SessionMoment::Running));
+    });
 }
 
 void Control::resumeSession()

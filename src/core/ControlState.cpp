@@ -38,6 +38,7 @@ Control::~Control()
     watchers.clear();
     timer.invalidate();
     if (statusExpiry) statusExpiry->cancel();
+    if (sessionWrite) sessionWrite->cancel();
     if (confirmation) delete confirmation.data();
     streamedFX.clear();
     nativeFX.clear();
@@ -85,6 +86,7 @@ void Control::installObservers()
         if (before != showLooks && resizeRGB) resizeRGB();
     });
     status.observe([this](const QString&) { statusChanged(); });
+    activeLooks.observe([this](const std::map<QString, QUuid>&) { sessionChanged(); });
 }
 
 // Every write of a non-empty text gets its own full delay; an empty text cancels the

@@ -95,6 +95,7 @@ void Control::undoStep()
     if (entry(*this)) {
         history.modify([](std::vector<UndoEntry>& entries) { entries.pop_back(); });
         status = QStringLiteral("실행 취소 완료");
+        sessionChanged();
         deleting = std::nullopt;
         replacing = std::nullopt;
     }
@@ -102,14 +103,16 @@ void Control::undoStep()
     undoing = false;
 }
 
-void Control::rememberAdjustment(const QString& key)
+void Control::rememberAdjustment(const QString& key, std::optional<bool> buttonDown)
 {
     const auto monitor = std::find_if(screens->begin(), screens->end(),
                                       [this](const Monitor& m) { return m.id == selected; });
     if (monitor == screens->end()) return;
     const Monitor target = *monitor;
     const QString mark = target.token + key;
-    const bool dragging = !key.isEmpty() && platform().input().pressedMouseButtons() != 0;
+    // Asking the window system costs a round trip; a caller that handles the event knows.
+    const bool dragging =
+        !key.isEmpty() && (buttonDown ? *buttonDown : platform().input().pressedMouseButtons() != 0);
     // One entry per drag of one slider on one display.
     if (dragging && dragKey == mark) return;
     rememberScreens({target});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -98,22 +99,44 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
 
 std::optional<Curve> Curve::read(DisplayID id)
 {
+    Curve curve;
+    if (!readInto(id, curve)) return std::nullopt;
+    return curve;
+}
+
+bool Curve::readInto(DisplayID id, Curve& into)
+{
     Gamma& gamma = platform().gamma();
     const quint32 capacity = gamma.capacity(id);
-    if (capacity < 2 || capacity > largestTable) return std::nullopt;
+    if (capacity < 2 || capacity > largestTable) return false;
 
-    std::vector<std::vector<float>> rgb(3, std::vector<float>(capacity, 0.0f));
+    // The room of earlier reads is reused: tables this large would otherwise cost fresh
+    // pages from the system at every read.
+    std::vector<std::vector<float>>& rgb = into.rgb;
+    rgb.resize(3);
+    for (auto& table : rgb) table.resize(capacity);
     quint32 count = 0;
-    if (!ok(gamma.read(id, capacity, rgb[0].data(), rgb[1].data(), rgb[2].data(), &count)))
-        return std::nullopt;
+    if (!ok(gamma.read(id, capacity, rgb[0].data(), rgb[1].data(), rgb[2].data(), &count))) return false;
     // A count beyond the capacity cannot describe the tables that were filled.
-    if (count < 2 || count > capacity) return std::nullopt;
+    if (count < 2 || count > capacity) return false;
 
     for (auto& table : rgb) {
         table.resize(count);
-        if (!(table.back() > 0.1f)) return std::nullopt;
+        if (!(table.back() > 0.1f)) return false;
     }
-    return Curve{std::move(rgb)};
+    return true;
+}
+
+bool Curve::sameTables(const Curve& other) const
+{
+    if (rgb.size() != other.rgb.size()) return false;
+    for (std::size_t c = 0; c < rgb.size(); ++c) {
+        const std::vector<float>& a = rgb[c];
+        const std::vector<float>& b = other.rgb[c];
+        if (a.size() != b.size()) return false;
+        if (!a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) != 0) return false;
+    }
+    return true;
 }
 
 bool Curve::write(DisplayID id) const

@@ -16,6 +16,11 @@ struct Curve {
     // The display's live tables: three of one length in 2...65536, each ending above 0.1;
     // none otherwise or when the platform cannot read them.
     static std::optional<Curve> read(DisplayID id);
+    // The same into `into`, reusing its room; false, with `into` unspecified, where `read`
+    // gives none.
+    static bool readInto(DisplayID id, Curve& into);
+    // Whether both hold the same tables bit for bit.
+    bool sameTables(const Curve& other) const;
     // Sets the display's tables to this curve; false when the platform refuses or the curve
     // has fewer than three tables or a green or blue table shorter than the red one.
     bool write(DisplayID id) const;

@@ -3,10 +3,12 @@
 // A published property of an `Observable`: every assignment sends the owner's
 // `objectWillChange()` first (also when the value does not change), then stores the value,
 // then runs the property's observer with the value it replaced. `modify` changes the value
-// in place as one write: one signal, one observer run. Reads are plain.
+// in place as one write: one signal, one observer run. Reads are plain. `generation`
+// counts the writes, so a view can tell that a property was not written since it looked.
 
 #include "Observable.h"
 
+#include <QtGlobal>
 #include <functional>
 #include <utility>
 
@@ -25,6 +27,7 @@ public:
     Published& operator=(T v)
     {
         emit owner_->objectWillChange();
+        ++generation_;
         if (observer_) {
             T old = std::exchange(value_, std::move(v));
             observer_(old);
@@ -38,6 +41,7 @@ public:
     void modify(F&& change)
     {
         emit owner_->objectWillChange();
+        ++generation_;
         if (observer_) {
             T old = value_;
             std::forward<F>(change)(value_);
@@ -48,6 +52,7 @@ public:
     }
 
     const T& get() const { return value_; }
+    quint64 generation() const { return generation_; }
     const T& operator*() const { return value_; }
     const T* operator->() const { return &value_; }
     operator const T&() const { return value_; }
@@ -56,4 +61,5 @@ private:
     Observable* owner_;
     T value_;
     Observer observer_;
+    quint64 generation_ = 0;
 };

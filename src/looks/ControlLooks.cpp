@@ -224,6 +224,12 @@ void Control::load(const Look& look, std::optional<QString> only, bool colorOnly
                 status = QStringLiteral("채도 적용에 화면 기록 권한이 필요합니다.");
                 return;
             }
+            // A display that cannot take saturation at all fails the look before anything is
+            // written, rather than reporting an apply that silently leaves it out.
+            if (part.sat != 1 && platform().capture().capturable(id) == ScreenCapture::noOutputMatrix) {
+                status = QStringLiteral("채도 보정을 지원하지 않는 화면 · ") + monitor.name;
+                return;
+            }
             const auto held = bases.find(id);
             if (part.values != neutral || held != bases.end()) {
                 std::optional<Curve> current = Curve::read(id);

@@ -127,7 +127,9 @@ void AdjustmentRow::write(double v)
     // The copy and the undo entry come first, so the entry holds the values before the change.
     std::vector<double> values = vector();
     values[static_cast<std::size_t>(index_)] = v;
-    c_.rememberAdjustment(QString::number(index_));
+    // The slider says whether a button is held for this change (a drag), from the event
+    // that moves it, so nobody has to ask the window system.
+    c_.rememberAdjustment(QString::number(index_), slider_->pointerHeld());
     c_.set(values);
 }
 
@@ -158,8 +160,18 @@ QString AdjustmentRow::rowTooltip(int index)
 
 void AdjustmentRow::reread()
 {
+    // Every change of the controller lands here, a step of another row among them; only a
+    // change of this row's own value is shown again.
+    const double v = value();
+    if (shownValue_ && *shownValue_ == v) return;
+    if (!shownValue_) {
+        // A button of fixed size: a new value text then repaints the button alone instead
+        // of laying the whole column out again.
+        valueButton_->setFixedHeight(valueButton_->sizeHint().height());
+    }
+    shownValue_ = v;
     const bool standard = atStandard();
-    valueButton_->setText(valueText(index_, value()));
+    valueButton_->setText(valueText(index_, v));
     QPalette colours = valueButton_->palette();
     const QColor text = standard ? palette().color(QPalette::Active, QPalette::WindowText) : brand();
     colours.setColor(QPalette::ButtonText, text);

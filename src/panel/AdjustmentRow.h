@@ -10,6 +10,7 @@
 #include "panel/ObservingView.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Control;
@@ -59,4 +60,5 @@ private:
     DefaultSlider* slider_ = nullptr;
     QPushButton* valueButton_ = nullptr;
     ResetIcon* resetIcon_ = nullptr;
+    std::optional<double> shownValue_; // the value the row shows, once it showed one
 };

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,13 @@ double DefaultSlider::valueAt(qreal x) const
     return v;
 }
 
+std::optional<bool> DefaultSlider::pointerHeld() const
+{
+    if (dragging_) return true;
+    if (keying_) return false;
+    return std::nullopt;
+}
+
 void DefaultSlider::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) {
@@ -139,6 +147,7 @@ void DefaultSlider::mouseReleaseEvent(QMouseEvent* e)
 
 void DefaultSlider::keyPressEvent(QKeyEvent* e)
 {
+    const QScopedValueRollback<bool> keying(keying_, true);
     switch (e->key()) {
     case Qt::Key_Right:
     case Qt::Key_Up: increment(); break;

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class Rail;
 
@@ -45,6 +46,11 @@ public:
     // Re-reads the value into the rail; the owner calls it when the value changed elsewhere.
     void refresh();
 
+    // For the write in progress: true when it comes from a drag (between the left button's
+    // press and its release, both included), false when it comes from a key, none when
+    // the slider's own events did not cause it.
+    std::optional<bool> pointerHeld() const;
+
     // The value under a pointer at `x`: the thumb's centre travels from 7 to width − 7.
     double valueAt(qreal x) const;
 
@@ -69,5 +75,6 @@ private:
     Rail* rail_ = nullptr;
 
     bool dragging_ = false;
+    bool keying_ = false;
     qreal grab_ = 0; // where on the thumb the drag took hold, from its centre
 };

@@ -77,7 +77,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF fm(font());
-        return QSize(int(std::ceil(glyphSize + 5 + fm.horizontalAdvance(text()))) + 2, int(std::ceil(fm.height())) + 4);
+        // As high as its text line (the glyph is shorter): the header row stays the title's height.
+        return QSize(int(std::ceil(glyphSize + 5 + fm.horizontalAdvance(text()))) + 2,
+                     std::max(int(std::ceil(glyphSize)), lineHeightOf(font())));
     }
 
 protected:
@@ -303,6 +305,7 @@ MonitorRack::MonitorRack(Control& c, QWidget* parent) : ObservingView(parent), c
     header->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(QStringLiteral("모니터 선택"), this);
     title->setFont(sized(title->font(), 14, QFont::Bold));
+    title->setFixedHeight(headingHeightOf(title->font()));
     header->addWidget(title);
     header->addStretch(1);
 
@@ -369,6 +372,11 @@ void MonitorRack::rebuildRow(const std::vector<Tile>& tiles)
 
 void MonitorRack::reread()
 {
+    // Every change of the controller lands here (each slider step among them). The tiles
+    // depend on the list of screens (written anew by every refresh, which display changes
+    // cause) and on the selection only.
+    if (shownScreens_ == c_.screens.generation() && shownSelected_ == c_.selected) return;
+    shownScreens_ = c_.screens.generation();
     const std::vector<Tile> next = tiles(c_.screens);
     // Tiles are rebuilt only when the displays or their bounds change, so a click in
     // progress and the focus survive a mere change of selection.
@@ -378,6 +386,9 @@ void MonitorRack::reread()
                       });
     if (!same) rebuildRow(next);
     shown_ = next;
+    // Laid out and painted again only when the tiles or the selection changed.
+    if (same && shownSelected_ == c_.selected) return;
+    shownSelected_ = c_.selected;
 
     const Geometry g = geometry(next);
     for (int i = 0; i < rowLayout_->count(); ++i) {

@@ -67,4 +67,6 @@ private:
     QWidget* row_ = nullptr;
     QHBoxLayout* rowLayout_ = nullptr;
     std::vector<Tile> shown_;
+    std::optional<DisplayID> shownSelected_; // the selection the tiles were configured for
+    std::optional<quint64> shownScreens_;    // the write of the screen list the tiles come from
 };

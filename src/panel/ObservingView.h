@@ -2,7 +2,9 @@
 
 // The base of views that observe model objects: every change announcement of an observed
 // object schedules one re-read of the model on the next turn of the event loop, however
-// many announcements arrive before it.
+// many announcements arrive before it. The waiting views of all observed models are
+// re-read together, from one event. A view's `reread` compares with what it shows and
+// touches only what changed, so a change elsewhere costs it a comparison.
 
 #include "core/Observable.h"
 
@@ -21,5 +23,6 @@ protected:
 
 private:
     void scheduleReread();
+    static void rereadWaiting();
     bool pending_ = false;
 };

@@ -47,6 +47,8 @@ QColor secondaryText()
 
 using LookStyle::divider;
 
+constexpr int pushButtonHeight = 20;
+
 // The product icon: the bundled "Ondalis" image, else the status-item mark filled with
 // the accent colour.
 QPixmap productIcon(int points, qreal scale)
@@ -219,12 +221,15 @@ QWidget* Panel::buildColumn()
     auto* section = new QHBoxLayout();
     auto* heading = new QLabel(QStringLiteral("이미지 조정"), column);
     heading->setFont(sized(heading->font(), 15, QFont::Bold));
+    heading->setFixedHeight(headingHeightOf(heading->font()));
     section->addWidget(heading);
     section->addStretch(1);
     bypass_ = new QPushButton(column);
     bypass_->setObjectName(QStringLiteral("BypassButton"));
     // Buttons may carry a palette of their own class from the platform theme.
     bypass_->setPalette(darkPalette(bypass_->palette()));
+    // A standard push button at the regular size; the style's own margins would make it 27.
+    bypass_->setFixedHeight(pushButtonHeight);
     connect(bypass_, &QPushButton::clicked, this, &Panel::toggleBypass);
     section->addWidget(bypass_);
     rows->addLayout(section);

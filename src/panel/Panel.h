@@ -19,6 +19,7 @@
 
 #include <optional>
 
+#include <optional>
 #include <vector>
 
 class Control;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -26,4 +27,19 @@ inline QFont scaledFont(QFont font, qreal scale)
 {
     font.setPixelSize(std::max(1, int(pixelSizeOf(font) * scale)));
     return font;
+}
+
+// The height of one line of `font` in its primary face.
+inline int lineHeightOf(const QFont& font)
+{
+    return QFontMetrics(font).height();
+}
+
+// The box of a one-line Hangul heading: the primary face's line and a pixel above and below.
+// Hangul falls back to a face whose line box is about a quarter taller than the primary
+// face's line, though its glyphs fit this box; centred in it they show whole, and the heading
+// keeps about the height its size was laid out for.
+inline int headingHeightOf(const QFont& font)
+{
+    return lineHeightOf(font) + 2;
 }

@@ -20,6 +20,8 @@ ResetIcon::ResetIcon(const QString& name, bool isDefault, std::function<void()> 
 
 void ResetIcon::setDefault(bool isDefault)
 {
+    // Rows set this on every change of their value; only a change of state repaints.
+    if (isDefault == isDefault_ && isEnabled() == !isDefault) return;
     isDefault_ = isDefault;
     setEnabled(!isDefault);
     update();

@@ -55,6 +55,9 @@ struct CaptureFilter {
     DisplayID display = 0;
     std::vector<qint64> excludedApplications;
     std::vector<quint64> excludedWindows;
+    // Handed over by the user in the content-sharing picker: capturing it needs no
+    // screen-capture permission.
+    bool picked = false;
 
     bool operator==(const CaptureFilter&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "Capture.h"
 #include "ColorEffects.h"
 #include "Configuration.h"
+#include "ContentPicker.h"
 #include "Displays.h"
 #include "Events.h"
 #include "Gamma.h"
@@ -40,6 +41,7 @@ public:
         MouseMonitor* mouseMonitor = nullptr; // none: no global mouse monitor
         KeyMonitors* keyMonitors = nullptr;   // none: no key monitors
         MonitorSplit* monitorSplit = nullptr; // none: a split makes virtual halves instead
+        ContentPicker* contentPicker = nullptr; // none: no content-sharing picker
     };
 
     explicit Platform(const Services& services) : s_(services) {}
@@ -63,6 +65,7 @@ public:
     KeyMonitors* keyMonitors() const { return s_.keyMonitors; }
     // May be null: a backend that splits a display through virtual halves.
     MonitorSplit* monitorSplit() const { return s_.monitorSplit; }
+    ContentPicker* contentPicker() const { return s_.contentPicker; }
 
     const Services& services() const { return s_; }
 

@@ -1,5 +1,6 @@
 #include "PlatformHost.h"
 
+#include "platform/qt/QtKeyMonitors.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/sim/SimColorEffects.h"
 #include "platform/sim/SimDesktop.h"
@@ -15,6 +16,7 @@ struct PlatformHost::Owned {
     QtScheduler scheduler;
     std::unique_ptr<SimDesktop> sim;
     std::unique_ptr<SimColorEffects> simEffects;
+    std::unique_ptr<QtKeyMonitors> simKeys;
     std::unique_ptr<X11Desktop> x11;
 };
 
@@ -70,6 +72,8 @@ std::unique_ptr<PlatformHost> PlatformHost::create(QString* error)
     host->owned_->simEffects = std::make_unique<SimColorEffects>();
     Platform::Services s = host->owned_->sim->services();
     s.colorEffects = host->owned_->simEffects.get();
+    host->owned_->simKeys = std::make_unique<QtKeyMonitors>();
+    s.keyMonitors = host->owned_->simKeys.get();
     host->platform_ = std::make_unique<Platform>(s);
     return host;
 }

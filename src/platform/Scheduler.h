@@ -7,20 +7,31 @@
 #include <memory>
 
 // A handle to one piece of delayed work. Copies share the same work; cancelling any copy
-// keeps it from running. A default-constructed handle refers to nothing.
+// keeps it from running and hands the scheduler's timer back at once, so cancelled work
+// costs no later wakeup. A default-constructed handle refers to nothing.
 class WorkItem {
 public:
+    struct Shared {
+        bool cancelled = false;
+        std::function<void()> release; // drops the scheduler's timer; run once, on cancel
+    };
+
     WorkItem() = default;
-    explicit WorkItem(std::shared_ptr<bool> cancelled) : cancelled_(std::move(cancelled)) {}
+    explicit WorkItem(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
     void cancel() const
     {
-        if (cancelled_) *cancelled_ = true;
+        if (!shared_ || shared_->cancelled) return;
+        shared_->cancelled = true;
+        if (auto release = std::move(shared_->release)) {
+            shared_->release = nullptr;
+            release();
+        }
     }
-    bool isCancelled() const { return !cancelled_ || *cancelled_; }
-    bool isSet() const { return cancelled_ != nullptr; }
+    bool isCancelled() const { return !shared_ || shared_->cancelled; }
+    bool isSet() const { return shared_ != nullptr; }
 
 private:
-    std::shared_ptr<bool> cancelled_;
+    std::shared_ptr<Shared> shared_;
 };
 
 // A repeating timer; `invalidate` stops it for good.

@@ -83,7 +83,7 @@ bool SatView::changed() const
 void SatView::write(double v)
 {
     if (!sat_) return;
-    c_.rememberAdjustment(QStringLiteral("sat"));
+    c_.rememberAdjustment(QStringLiteral("sat"), slider_->pointerHeld());
     sat_->update(v, id_);
 }
 

@@ -42,6 +42,7 @@ Saturation::~Saturation()
     // overlay, no stream, no output matrix, and no Escape monitor that would keep eating
     // the key for the rest of the run.
     removeMonitors();
+    endPicker();
     resetOutput();
     if (stream && hasPlatform() && platform().services().capture) platform().capture().stopStream(*stream);
     ColorEffects* fx = effects();
@@ -86,6 +87,7 @@ void Saturation::update(double v, DisplayID id, bool prepare)
 
     screen = id;
     value = v;
+    covered = target->frame;
 
     ColorEffects* fx = effects();
     if (!overlay && fx) {
@@ -109,6 +111,7 @@ void Saturation::update(double v, DisplayID id, bool prepare)
         }
         if (fx && overlay) fx->composite(*overlay, nullptr);
         lut = cube(tone);
+        prepared = ImagePipeline::Cube(lut);
     }
 
     // A running capture shows the new value and cube at once.
@@ -145,7 +148,10 @@ void Saturation::failure(const QString& message)
         return;
     }
     ColorEffects* fx = effects();
-    picked.reset();
+    if (picked) {
+        endPicker();
+        picked.reset();
+    }
     epoch = QUuid::createUuid();
     if (stream) platform().capture().stopStream(*stream);
     stream.reset();
@@ -186,6 +192,7 @@ void Saturation::setTone(const std::vector<double>& t, DisplayID id, bool active
 void Saturation::stop()
 {
     if (choosing || picked) {
+        endPicker();
         choosing.reset();
         picked.reset();
         permitted = preflight();
@@ -226,12 +233,13 @@ void Saturation::reposition()
     const std::optional<Screen> target = screenOf(id);
     if (!target) return;
     ColorEffects* fx = effects();
-    if (fx && overlay) {
-        const Rect frame = fx->overlayFrame(*overlay);
-        if (frame.width() == target->frame.width() && frame.height() == target->frame.height()) {
-            fx->setOverlayFrame(*overlay, target->frame, true);
-            return;
-        }
+    // Without an overlay (a platform that corrects the output itself) the frame the
+    // correction was set up for tells a move from a resize.
+    const Rect frame = fx && overlay ? fx->overlayFrame(*overlay) : covered;
+    if (frame.width() == target->frame.width() && frame.height() == target->frame.height()) {
+        if (fx && overlay) fx->setOverlayFrame(*overlay, target->frame, true);
+        covered = target->frame;
+        return;
     }
     // A resized display needs an overlay and a capture of the new size.
     const double kept = value;

@@ -13,6 +13,8 @@
 #include "core/Tables.h"
 #include "platform/Capture.h"
 #include "platform/ColorEffects.h"
+#include "platform/ContentPicker.h"
+#include "platform/ImagePipeline.h"
 #include "platform/KeyMonitors.h"
 #include "platform/DisplayTypes.h"
 
@@ -61,11 +63,14 @@ public:
 
 private:
     QByteArray lut;                       // the colour cube of `tone`
+    ImagePipeline::Cube prepared;         // `lut` made ready for frames
     QUuid epoch = QUuid::createUuid();    // generation token of a capture start
     QImage last;                          // the last complete captured frame
     KeyMonitorID escape = 0;              // Escape pressed in another program
     KeyMonitorID local = 0;               // Escape pressed in this program
     bool outputSet = false;               // the display's output matrix holds our correction
+    Rect covered;                         // the screen frame the correction was set up for
+    PickerObserverID observer = 0;        // this object listens to the picker
 
 public:
     // Starts, adjusts or ends the correction of display `id` at saturation `v`; with
@@ -81,6 +86,19 @@ public:
     void changed();
     // Re-reads the capture permission; a streamed correction restarts once it is granted.
     void checkAccess();
+
+    // ---- the content-sharing picker and the connection check ----------------------------
+    // Opens the system's picker in which the user hands display `id` over; the display
+    // then gets the prepared, clear overlay. Does nothing while the picker is open or a
+    // capture starts or shows frames.
+    void choose(DisplayID id);
+    // Ends an open choice with `message` as the status; the prepared overlay stays.
+    void cancelChoice(const QString& message);
+    // A source picked in the picker is being captured.
+    bool isSharing() const { return picked.has_value(); }
+    // Checks once whether the capture can see display `id`, and decides a correction
+    // shown there again with the answer.
+    void request(DisplayID id);
 
     // ---- the colour transforms of a streamed display -----------------------------------
     // A 4 x 5 colour matrix, row by row (red, green, blue, alpha; four weights and an
@@ -106,6 +124,8 @@ private:
     void receive(CaptureID from, const CaptureFrame& frame);
     void draw(const QImage& frame);
     void removeMonitors();
+    void endPicker();
+    void picked_(const PickedContent& content, std::optional<CaptureID> stream);
     void resetOutput();
     void failure(const QString& message);
     void setAlpha(double alpha);

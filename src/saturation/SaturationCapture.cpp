@@ -179,9 +179,14 @@ void Saturation::draw(const QImage& frame)
         shownByOutput = fx->outputMatrix(*screen.get(), m3) == 1;
         outputSet = outputSet || shownByOutput;
     }
+    if (!shownByOutput && !(fx && overlay)) {
+        // Neither the output nor an overlay can show the corrected picture.
+        failure(startFailure(ScreenCapture::noOutputMatrix));
+        return;
+    }
     QImage picture;
     if (!shownByOutput) {
-        picture = ImagePipeline::render(frame, value, isSide ? lut : QByteArray());
+        picture = ImagePipeline::render(frame, value, isSide ? &prepared : nullptr);
         if (picture.isNull()) return;
     }
     if (!ready) {

@@ -7,8 +7,13 @@
 #include "saturation/Saturation.h"
 #include "saturation/SaturationCaption.h"
 
+#include "core/Tables.h"
+#include "platform/Platform.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +31,20 @@ QLabel* captionLine(QWidget* parent)
     line->setFont(font);
     line->setWordWrap(true);
     return line;
+}
+
+// Text sizes of the option controls: the small control size and the regular one.
+constexpr int smallPixels = 11;
+constexpr int regularPixels = 13;
+
+template <typename Button> Button* button(const QString& text, int pixels, QWidget* parent)
+{
+    auto* b = new Button(parent);
+    b->setText(text);
+    QFont font = b->font();
+    font.setPixelSize(pixels);
+    b->setFont(font);
+    return b;
 }
 
 } // namespace
@@ -63,6 +82,43 @@ SideControls::SideControls(Saturation& fx, Control& c, QWidget* parent)
     issue_ = captionLine(this);
     stack->addWidget(issue_);
 
+    endSharing_ = button<QPushButton>(QStringLiteral("화면 공유 종료"), smallPixels, this);
+    connect(endSharing_, &QPushButton::clicked, this, &SideControls::endSharing);
+    stack->addWidget(endSharing_, 0, Qt::AlignLeft);
+
+    // A disclosure group, collapsed at first.
+    optionsToggle_ = button<QToolButton>(QStringLiteral("고급 화면 캡처 옵션"), regularPixels, this);
+    optionsToggle_->setCheckable(true);
+    optionsToggle_->setChecked(false);
+    optionsToggle_->setAutoRaise(true);
+    optionsToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    optionsToggle_->setArrowType(Qt::RightArrow);
+    stack->addWidget(optionsToggle_, 0, Qt::AlignLeft);
+
+    options_ = new QWidget(this);
+    auto* optionStack = new QVBoxLayout(options_);
+    optionStack->setContentsMargins(0, 0, 0, 0);
+    optionStack->setSpacing(4);
+    // The picker's button only where the desktop has a picker.
+    if (hasPlatform() && platform().contentPicker()) {
+        choose_ = button<QPushButton>(QStringLiteral("iPad 화면 직접 선택…"), regularPixels, options_);
+        connect(choose_, &QPushButton::clicked, this, &SideControls::chooseSource);
+        optionStack->addWidget(choose_, 0, Qt::AlignLeft);
+    }
+    auto* checks = new QHBoxLayout();
+    checks->setContentsMargins(0, 0, 0, 0);
+    recheck_ = button<QPushButton>(QStringLiteral("화면 연결 다시 확인"), smallPixels, options_);
+    connect(recheck_, &QPushButton::clicked, this, &SideControls::recheck);
+    checks->addWidget(recheck_);
+    checks->addStretch(1);
+    optionStack->addLayout(checks);
+    options_->setVisible(false);
+    stack->addWidget(options_);
+    connect(optionsToggle_, &QToolButton::toggled, this, [this](bool open) {
+        optionsToggle_->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        reread();
+    });
+
     observe(&fx);
     observe(&c_);
     reread();
@@ -77,7 +133,7 @@ bool SideControls::current() const
 void SideControls::write(double v)
 {
     if (!current()) return;
-    c_.rememberAdjustment(QStringLiteral("sat"));
+    c_.rememberAdjustment(QStringLiteral("sat"), slider_->pointerHeld());
     fx_->value = v;
     c_.bypass = false;
     c_.apply();
@@ -89,6 +145,29 @@ void SideControls::reset()
     c_.rememberAdjustment();
     fx_->value = 1.0;
     c_.apply();
+}
+
+void SideControls::endSharing()
+{
+    if (!current()) return;
+    fx_->stop();
+    c_.set(neutral);
+}
+
+void SideControls::chooseSource()
+{
+    if (!current()) return;
+    const DisplayID id = c_.selected;
+    c_.bypass = false;
+    c_.paused.erase(id);
+    fx_->tone = c_.p.get();
+    fx_->choose(id);
+}
+
+void SideControls::recheck()
+{
+    if (!current()) return;
+    fx_->request(c_.selected);
 }
 
 QString SideControls::statusText(const QString& info)
@@ -117,4 +196,10 @@ void SideControls::reread()
     const QString issue = fx_ ? fx_->issue.get() : QString();
     issue_->setText(issue);
     issue_->setVisible(!issue.isEmpty());
+
+    const bool sharing = fx_ && fx_->isSharing();
+    const bool showing = fx_ && fx_->ready.get();
+    endSharing_->setVisible(sharing);
+    optionsToggle_->setVisible(!sharing && !showing);
+    options_->setVisible(!sharing && !showing && optionsToggle_->isChecked());
 }

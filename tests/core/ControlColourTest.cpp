@@ -119,6 +119,36 @@ TEST_F(ControlTest, RecoveryRewritesChangedTablesAndNamesDisplaysThatFail)
     EXPECT_EQ(*c->status, QStringLiteral("다른 안내"));
 }
 
+// Recovery keeps each display's wanted curve from one pass to the next; a new base or a
+// new vector (taken up from the session memory, given back from the parked state) must
+// still be what the next pass brings the display to.
+TEST_F(ControlTest, RecoveryFollowsANewBaseOrVectorOfADisplay)
+{
+    auto c = make();
+    const Curve original = live(laptop);
+    c->set(warmer());
+    c->select(wide); // so that only recovery, not the selection, writes the laptop's tables
+    clock.advance(5); // a whole series of passes over the display showing its curve
+
+    Curve other = original;
+    for (auto& table : other.rgb)
+        for (float& v : table) v *= 0.8f;
+    struct Case {
+        const char* what;
+        Curve base;
+        std::vector<double> values;
+    };
+    for (const Case& k : {Case{"new base", other, warmer()}, Case{"new vector", other, darker()},
+                          Case{"both back", original, warmer()}}) {
+        SCOPED_TRACE(k.what);
+        c->bases[laptop] = k.base;
+        c->settings[laptop] = k.values;
+        tamper(laptop);
+        c->refresh();
+        EXPECT_TRUE(live(laptop).agrees(k.base.adjusted(k.values)));
+    }
+}
+
 TEST_F(ControlTest, NewerRefreshSilencesTheOlderRecoverySeries)
 {
     auto c = make();
@@ -176,4 +206,25 @@ TEST_F(ControlTest, RestoreAllLeavesAdjustedTablesWhenOriginalsAreNotRestored)
     c->restoreOriginal = false;
     c->restoreAll();
     EXPECT_TRUE(live(laptop).agrees(original.adjusted(warmer())));
+}
+
+// Every step of a drag replaces the last step's status clearing and asks for the memory to
+// be written; neither leaves a timer per step behind to wake the program later.
+TEST_F(ControlTest, DragOfSixtyStepsLeavesNoTimerPerStep)
+{
+    auto c = make();
+    clock.advance(5); // the refresh's recovery passes and the first write of the memory
+    const int before = clock.wakeups();
+    std::vector<double> v = neutral;
+    for (int step = 0; step < 60; ++step) {
+        v[0] = 100 - step * 0.5;
+        c->set(v);
+        clock.advance(0.01);
+    }
+    clock.advance(30);
+    EXPECT_EQ(*c->status, QString()) << "the status still clears";
+    // One status clearing and two writes of the memory: the new base at once, the rest of
+    // the drag a second later.
+    EXPECT_EQ(clock.wakeups() - before, 3);
+    EXPECT_EQ(clock.pending(), 0);
 }

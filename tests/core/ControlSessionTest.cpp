@@ -152,3 +152,84 @@ TEST_F(ControlSessionTest, UnpluggedDisplayIsSavedFromItsParkedState)
     EXPECT_EQ(saved->values, warmer());
     EXPECT_FALSE(saved->retainedBase) << "its adjusted curve left with it";
 }
+
+// A run that never reaches its quit (killed, crashed): the memory written while it ran
+// still lets the next start tell the original tables from the adjusted ones left behind.
+TEST_F(ControlSessionTest, CrashedRunLeavesTheOriginalRecoverable)
+{
+    const Curve original = live(laptop);
+    std::vector<double> dim = neutral;
+    dim[0] = 56; // brightness
+
+    // Table: whether the last adjustments are resumed.
+    for (const bool resume : {true, false}) {
+        SCOPED_TRACE(resume ? "resumeLast on" : "resumeLast off");
+        sim.resetGamma(laptop);
+        Defaults::standard().remove(memoryKey);
+        setSetting("resumeLast", resume);
+
+        // A clean run leaves the memory of the dimmed laptop, as any earlier quit would.
+        {
+            auto c = launch();
+            c->select(laptop);
+            c->set(dim);
+            quit(c);
+        }
+        // The run that crashes: with resumeLast on it dims the laptop from that memory,
+        // else the user dims it again.
+        {
+            auto c = launch();
+            c->select(laptop);
+            if (!resume) c->set(dim);
+            clock.advance(Control::sessionWriteDelay);
+            ASSERT_TRUE(live(laptop).agrees(original.adjusted(dim)));
+            c.reset(); // no quit
+        }
+        ASSERT_TRUE(live(laptop).agrees(original.adjusted(dim))) << "the adjusted tables stay on";
+
+        auto c = launch();
+        ASSERT_TRUE(c->bases.count(laptop));
+        EXPECT_TRUE(c->bases.at(laptop).agrees(original)) << "the original, not the dimmed tables";
+        EXPECT_EQ(c->settings.at(laptop), dim);
+        clock.advance(5); // the recovery passes
+        EXPECT_TRUE(live(laptop).agrees(original.adjusted(dim))) << "56 % stays 56 %, not 56 % of 56 %";
+        quit(c);
+        EXPECT_TRUE(live(laptop).agrees(original)) << "restore original brings back the true original";
+        // At a clean quit with "restore original" on the base is not kept.
+        const std::optional<SavedAdjustment> entry =
+            SavedAdjustment::decode(storedMemory().at(QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230")));
+        ASSERT_TRUE(entry);
+        EXPECT_FALSE(entry->retainedBase);
+    }
+}
+
+// The memory is written once for a burst of changes, after the burst, and a change taken
+// back before the write costs no write at all.
+TEST_F(ControlSessionTest, MemoryIsWrittenSoonAfterChangesOncePerBurst)
+{
+    auto c = launch();
+    clock.advance(Control::sessionWriteDelay);
+    const QByteArray before = Defaults::standard().dataForKey(memoryKey);
+    c->select(laptop);
+    std::vector<double> v = neutral;
+    v[0] = 99;
+    c->set(v);
+    EXPECT_EQ(Defaults::standard().dataForKey(memoryKey), before) << "nothing is written during the step";
+    // The laptop's original was taken just now: it is stored on the next turn.
+    clock.runPending();
+    const QByteArray withBase = Defaults::standard().dataForKey(memoryKey);
+    EXPECT_NE(withBase, before);
+    for (int step = 0; step < 60; ++step) {
+        v[0] = 98 - step * 0.5;
+        c->set(v);
+        clock.runPending();
+    }
+    EXPECT_EQ(Defaults::standard().dataForKey(memoryKey), withBase) << "nothing is written during the drag";
+    clock.advance(Control::sessionWriteDelay);
+    const std::optional<SavedAdjustment> entry =
+        SavedAdjustment::decode(storedMemory().at(QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230")));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->values, v);
+    ASSERT_TRUE(entry->retainedBase) << "restore original is on, yet a crash must not lose the base";
+    EXPECT_TRUE(entry->retainedBase->agrees(c->bases.at(laptop)));
+}

@@ -84,3 +84,23 @@ TEST(DisplayModeText, RefreshTextIgnoresTheNumericLocale)
 }
 
 } // namespace
+
+// The list's de-duplication compares modes without texts; it must agree with the texts.
+TEST(DisplayModeText, ShownAlikeExactlyWhenSizeLabelAndRefreshTextAgree)
+{
+    const auto mode = [](std::size_t w, std::size_t h, std::size_t pw, double rate) {
+        return DisplayMode{1, w, h, pw, h, rate};
+    };
+    const std::vector<DisplayMode> modes{
+        mode(1920, 1080, 1920, 60),     mode(1920, 1080, 1920, 60.004), mode(1920, 1080, 1920, 59.996),
+        mode(1920, 1080, 1920, 59.94),  mode(1920, 1080, 3840, 60),     mode(1920, 1200, 1920, 60),
+        mode(1080, 1920, 1080, 60),     mode(1920, 1080, 1920, 0),      mode(1920, 1080, 1920, -1),
+        mode(1920, 1080, 1920, std::nan("")), mode(2560, 1440, 2560, 143.856), mode(2560, 1440, 2560, 143.86),
+        mode(640, 480, 640, 1e-3),      mode(640, 480, 640, 0.006),
+    };
+    for (const DisplayMode& a : modes)
+        for (const DisplayMode& b : modes)
+            EXPECT_EQ(shownAlike(a) == shownAlike(b), sizeLabel(a) + hz(a) == sizeLabel(b) + hz(b))
+                << sizeLabel(a).toStdString() << " " << hz(a).toStdString() << " / " << sizeLabel(b).toStdString()
+                << " " << hz(b).toStdString();
+}

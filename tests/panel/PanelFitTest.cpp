@@ -15,7 +15,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -110,6 +112,51 @@ protected:
         }
     }
 
+    // Rows of `image` that hold any ink.
+    static int inkRows(const QImage& image)
+    {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    }
+
+    // Each visible label of `page` draws its text as tall as the text drawn with room to
+    // spare: a box lower than the text's glyphs would cut rows of ink off.
+    static void expectTextsWholeInHeight(const QWidget& page)
+    {
+        const qreal ratio = page.devicePixelRatioF();
+        int checked = 0;
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&page) || label->textFormat() == Qt::RichText || !label->pixmap().isNull()
+                || label->text().isEmpty())
+                continue;
+            QImage boxed(label->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            boxed.setDevicePixelRatio(ratio);
+            boxed.fill(Qt::transparent);
+            label->render(&boxed, QPoint(), QRegion(), QWidget::RenderFlags());
+
+            const QFontMetrics metrics(label->font());
+            const QSize room(metrics.horizontalAdvance(label->text()) + 20, 4 * metrics.height() + 40);
+            QImage free(room * ratio, QImage::Format_ARGB32_Premultiplied);
+            free.setDevicePixelRatio(ratio);
+            free.fill(Qt::transparent);
+            QPainter painter(&free);
+            painter.setFont(label->font());
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(QPoint(0, 0), room), Qt::AlignCenter, label->text());
+            painter.end();
+
+            EXPECT_GE(inkRows(boxed), inkRows(free)) << qPrintable(describe(label));
+            ++checked;
+        }
+        EXPECT_GT(checked, 5) << "the page shows labels";
+    }
+
     Control c{Defaults::suite(QStringLiteral("Quorvel.Fit.") + QUuid::createUuid().toString(QUuid::WithoutBraces))};
 };
 
@@ -128,6 +175,16 @@ TEST_F(PanelFitTest, MainPageWithRgbOpenFitsWithoutScrolling)
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
         EXPECT_TRUE(root.rect().contains(QRect(scroll->mapTo(&root, QPoint(0, 0)), scroll->size())));
     }
+}
+
+// Each label of the main page shows every row of its glyphs, also the headings whose box is
+// lower than the line of the face their Hangul falls back to.
+TEST_F(PanelFitTest, MainPageTextsShowWholeInTheirHeight)
+{
+    c.expandedRGB = true;
+    PanelRoot root(c);
+    showRoot(root);
+    expectTextsWholeInHeight(root);
 }
 
 TEST_F(PanelFitTest, ArrangementPageFits)

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <QUuid>
 
@@ -52,11 +53,13 @@ protected:
         const int y = slider->height() / 2;
         const double step = from < to ? 0.1 : -0.1;
         sim.mouseButtons = 1;
+        sim.buttonQueries = 0;
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x(from), y));
         for (double v = from; step > 0 ? v <= to : v >= to; v += step) QTest::mouseMove(slider, QPoint(x(v), y));
         QTest::mouseMove(slider, QPoint(x(to), y));
         QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x(to), y));
         sim.mouseButtons = 0;
+        EXPECT_EQ(sim.buttonQueries, 0) << "the drag's own events tell that the button is down";
         c.dragKey.reset(); // what the application's mouse-up monitor does
         QCoreApplication::processEvents();
     }
@@ -254,6 +257,85 @@ TEST_F(SatViewTest, PanelShowsTheControlOfTheSelectedDisplayKind)
         }
         EXPECT_EQ(panel.findChildren<SatView*>().size() + panel.findChildren<SideControls*>().size(), 1u);
     }
+}
+
+TEST_F(SatViewTest, StreamedOptionsFollowThePickedSourceAndTheFirstFrame)
+{
+    sim.captureAccess = true;
+    c.select(side);
+    Saturation& fx = streamed(side);
+    SideControls block(fx, c);
+    place(block);
+    EXPECT_FALSE(block.optionsToggle()->isHidden());
+    EXPECT_TRUE(block.options()->isHidden()) << "collapsed at first";
+    EXPECT_TRUE(block.endSharingButton()->isHidden());
+    EXPECT_EQ(block.endSharingButton()->font().pixelSize(), 11);
+    ASSERT_TRUE(block.chooseButton());
+    EXPECT_EQ(block.chooseButton()->font().pixelSize(), 13);
+
+    QTest::mouseClick(block.optionsToggle(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(block.options()->isHidden());
+
+    // The connection check.
+    QTest::mouseClick(block.recheckButton(), Qt::LeftButton);
+    EXPECT_EQ(fx.info.get(), QStringLiteral("Sidecar 연결 확인 중"));
+    clock.runPending();
+    EXPECT_EQ(fx.info.get(), QStringLiteral("Sidecar 연결 확인 · 조정 시 필터 시작"));
+
+    // Choosing the source: the correction on, the display no longer paused, the current
+    // adjustment as the tone, then the picker.
+    std::vector<double> tuned = neutral;
+    tuned[0] = 80;
+    c.set(tuned);
+    c.bypass = true;
+    c.paused.insert(side);
+    QTest::mouseClick(block.chooseButton(), Qt::LeftButton);
+    EXPECT_FALSE(c.bypass.get());
+    EXPECT_FALSE(c.paused.count(side));
+    EXPECT_EQ(fx.tone, tuned);
+    EXPECT_EQ(picker.presented, 1);
+    picker.choose(SimContentPicker::display(side));
+    clock.runPending();
+    ASSERT_TRUE(fx.isSharing());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(block.endSharingButton()->isHidden());
+    EXPECT_TRUE(block.optionsToggle()->isHidden()) << "only the end of the sharing while a source is picked";
+
+    QTest::mouseClick(block.endSharingButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fx.isSharing());
+    EXPECT_EQ(c.p.get(), neutral);
+    EXPECT_TRUE(block.endSharingButton()->isHidden());
+    EXPECT_FALSE(block.optionsToggle()->isHidden());
+
+    // A corrected frame on screen without a picked source: nothing below the texts.
+    std::vector<double> gamma = neutral;
+    gamma[2] = 20;
+    c.set(gamma);
+    clock.runPending();
+    ASSERT_TRUE(sim.capture.newest());
+    ASSERT_TRUE(sim.capture.deliverComplete(sim.capture.newest()));
+    ASSERT_TRUE(fx.ready.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(block.optionsToggle()->isHidden());
+    EXPECT_TRUE(block.options()->isHidden());
+    EXPECT_TRUE(block.endSharingButton()->isHidden());
+}
+
+TEST_F(SatViewTest, StreamedOptionsWithoutAPickerOfferOnlyTheCheck)
+{
+    Platform::Services bare = platform.services();
+    bare.contentPicker = nullptr;
+    Platform without(bare);
+    setPlatform(&without);
+    {
+        c.select(side);
+        SideControls block(streamed(side), c);
+        EXPECT_EQ(block.chooseButton(), nullptr);
+        EXPECT_TRUE(block.recheckButton());
+    }
+    setPlatform(&platform);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QtScheduler.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 #include <memory>
@@ -13,12 +14,26 @@ void QtScheduler::async(std::function<void()> fn)
 
 WorkItem QtScheduler::after(double seconds, std::function<void()> fn)
 {
-    auto cancelled = std::make_shared<bool>(false);
+    auto shared = std::make_shared<WorkItem::Shared>();
     const int ms = static_cast<int>(std::lround(std::max(0.0, seconds) * 1000));
-    QTimer::singleShot(ms, Qt::PreciseTimer, &context_, [cancelled, fn = std::move(fn)]() {
-        if (!*cancelled) fn();
+    // A timer of its own, so that cancelling takes it off the event loop instead of
+    // leaving it to wake up for nothing.
+    auto* timer = new QTimer(&context_);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, shared, fn = std::move(fn)]() {
+        shared->release = nullptr;
+        timer->deleteLater();
+        if (!shared->cancelled) fn();
     });
-    return WorkItem(cancelled);
+    shared->release = [weak = QPointer<QTimer>(timer)]() {
+        if (!weak) return;
+        weak->stop();
+        weak->deleteLater();
+    };
+    timer->start();
+    return WorkItem(shared);
 }
 
 RepeatingTimer QtScheduler::repeating(double seconds, std::function<void()> fn)
@@ -44,3 +59,11 @@ RepeatingTimer QtScheduler::repeating(double seconds, std::function<void()> fn)
 }
 
 double QtScheduler::now() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+
+int QtScheduler::pendingTimers() const
+{
+    int n = 0;
+    for (const QTimer* t : context_.findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+        if (t->isActive()) ++n;
+    return n;
+}

@@ -15,6 +15,10 @@ public:
     RepeatingTimer repeating(double seconds, std::function<void()> fn) override;
     double now() const override;
 
+    // Timers still waiting to fire: delayed work not yet run nor cancelled, and running
+    // repeating timers.
+    int pendingTimers() const;
+
 private:
     QObject context_; // owns the timers; destroying the scheduler stops them
     QElapsedTimer clock_;

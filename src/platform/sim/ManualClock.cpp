@@ -2,21 +2,29 @@
 
 #include <memory>
 
-void ManualClock::schedule(double due, Entry e)
+ManualClock::Key ManualClock::schedule(double due, Entry e)
 {
-    queue_.emplace(std::make_pair(due, seq_++), std::move(e));
+    const Key key{due, seq_++};
+    queue_.emplace(key, std::move(e));
+    return key;
 }
 
 void ManualClock::async(std::function<void()> fn)
 {
-    schedule(now_, Entry{std::move(fn), std::make_shared<bool>(false)});
+    schedule(now_, Entry{std::move(fn), std::make_shared<bool>(false), {}});
 }
 
 WorkItem ManualClock::after(double seconds, std::function<void()> fn)
 {
+    auto shared = std::make_shared<WorkItem::Shared>();
     auto flag = std::make_shared<bool>(false);
-    schedule(now_ + std::max(0.0, seconds), Entry{std::move(fn), flag});
-    return WorkItem(flag);
+    const auto key = schedule(now_ + std::max(0.0, seconds), Entry{std::move(fn), flag, shared});
+    // Cancelling takes the work out of the queue, as the real scheduler stops its timer.
+    shared->release = [this, key, flag]() {
+        *flag = true;
+        queue_.erase(key);
+    };
+    return WorkItem(shared);
 }
 
 RepeatingTimer ManualClock::repeating(double seconds, std::function<void()> fn)
@@ -30,12 +38,19 @@ RepeatingTimer ManualClock::repeating(double seconds, std::function<void()> fn)
     *tick = [this, fn = std::move(fn), invalid, interval, weakTick]() {
         if (*invalid) return;
         if (auto next = weakTick.lock()) {
-            schedule(now_ + interval, Entry{[next]() { (*next)(); }, invalid});
+            schedule(now_ + interval, Entry{[next]() { (*next)(); }, invalid, {}});
         }
         fn();
     };
-    schedule(now_ + interval, Entry{[tick]() { (*tick)(); }, invalid});
+    schedule(now_ + interval, Entry{[tick]() { (*tick)(); }, invalid, {}});
     return RepeatingTimer(invalid);
+}
+
+ManualClock::~ManualClock()
+{
+    // Handles may outlive the clock; cancelling them then has no queue to touch.
+    for (auto& [key, e] : queue_)
+        if (auto item = e.item.lock()) item->release = nullptr;
 }
 
 int ManualClock::advance(double seconds)
@@ -48,6 +63,8 @@ int ManualClock::advance(double seconds)
         Entry e = std::move(it->second);
         now_ = std::max(now_, it->first.first);
         queue_.erase(it);
+        ++wakeups_;
+        if (auto item = e.item.lock()) item->release = nullptr; // off the queue now
         if (*e.cancelled) continue;
         e.fn();
         ++ran;

@@ -9,10 +9,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 
 class ManualClock : public Scheduler {
 public:
+    ManualClock() = default;
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+    ~ManualClock() override;
+
     void async(std::function<void()> fn) override;
     WorkItem after(double seconds, std::function<void()> fn) override;
     RepeatingTimer repeating(double seconds, std::function<void()> fn) override;
@@ -27,15 +33,21 @@ public:
     int pending() const;
     // When the next waiting work falls due, or a negative number when none waits.
     double nextDue() const;
+    // How many times the clock woke for queued work, cancelled work included: what a real
+    // event loop would spend on timers.
+    int wakeups() const { return wakeups_; }
 
 private:
     struct Entry {
         std::function<void()> fn;
         std::shared_ptr<bool> cancelled;
+        std::weak_ptr<WorkItem::Shared> item; // delayed work: its handle, whose release ends here
     };
-    void schedule(double due, Entry e);
+    using Key = std::pair<double, std::uint64_t>;
+    Key schedule(double due, Entry e);
 
     double now_ = 0;
     std::uint64_t seq_ = 0;
-    std::map<std::pair<double, std::uint64_t>, Entry> queue_;
+    int wakeups_ = 0;
+    std::map<Key, Entry> queue_;
 };

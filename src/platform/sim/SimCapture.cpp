@@ -31,6 +31,10 @@ ShareableContent SimCapture::currentContent() const
         c.displays.push_back({d.id, int(d.mode.width), int(d.mode.height)});
     }
     for (const SimApp& a : desktop_.apps) c.applications.push_back({a.pid, a.name});
+    // This program runs, whether or not a scene lists it.
+    const bool listed = std::any_of(desktop_.apps.begin(), desktop_.apps.end(),
+                                    [this](const SimApp& a) { return a.pid == desktop_.ownPid; });
+    if (!listed) c.applications.push_back({desktop_.ownPid, QStringLiteral("Quorvel")});
     for (const SimWindow& w : desktop_.windows) c.windows.push_back({w.number, w.pid});
     return c;
 }
@@ -83,7 +87,9 @@ StreamCreation SimCapture::createStream(const CaptureFilter& filter, const Captu
     r.filter = filter;
     r.configuration = configuration;
     StreamCreation made;
+    // A source the user picked needs no permission; everything else does.
     made.error = capturable(filter.display);
+    if (filter.picked && made.error == declined) made.error = 0;
     if (made.error == 0) {
         made.stream = next_++;
         streams[made.stream] = SimStream{filter, configuration, std::move(handlers), false};
@@ -132,7 +138,12 @@ void SimCapture::stopStream(CaptureID stream, std::function<void(int error)> don
     SimCaptureRequest r;
     r.kind = SimCaptureRequest::Stop;
     r.stream = stream;
-    const bool known = streams.erase(stream) > 0;
+    auto it = streams.find(stream);
+    const bool known = it != streams.end();
+    if (known) {
+        stopped_[stream] = it->second.handlers;
+        streams.erase(it);
+    }
     r.result = known ? 0 : unavailable;
     requests.push_back(r);
     if (done) scheduler_.async([done = std::move(done), error = r.result] { done(error); });
@@ -166,6 +177,24 @@ bool SimCapture::fail(CaptureID stream, int error)
     if (it == streams.end()) return false;
     const auto handler = it->second.handlers.stopped;
     streams.erase(it);
+    if (handler) handler(stream, error);
+    return true;
+}
+
+bool SimCapture::deliverLate(CaptureID stream, const CaptureFrame& frame)
+{
+    auto it = stopped_.find(stream);
+    if (it == stopped_.end()) return false;
+    const auto handler = it->second.frame;
+    if (handler) handler(stream, frame);
+    return true;
+}
+
+bool SimCapture::failLate(CaptureID stream, int error)
+{
+    auto it = stopped_.find(stream);
+    if (it == stopped_.end()) return false;
+    const auto handler = it->second.stopped;
     if (handler) handler(stream, error);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Screen capture in memory. The shareable content follows the simulated desktop (its
-// online displays with screens, its applications and on-screen windows) unless a test sets
-// its own; answers come on the next turn of the scheduler, or stay held until the test
+// online displays with screens, its applications with this program among them, and its
+// windows) unless a test sets its own; answers come on the next turn of the scheduler, or stay held until the test
 // releases them. Streams deliver only what a test or a scene hands them: complete or
 // incomplete frames, silence, an idle stream, an end with an error. Every request is
 // recorded in order.
@@ -67,6 +67,10 @@ public:
     bool goIdle(CaptureID stream);
     // The stream ends on its own with `error`; its owner hears of it.
     bool fail(CaptureID stream, int error);
+    // A frame or an end report that was already on its way when the stream was stopped
+    // (queued on the main queue before the stop): reaches the stopped stream's owner.
+    bool deliverLate(CaptureID stream, const CaptureFrame& frame);
+    bool failLate(CaptureID stream, int error);
     // Answers held content requests and starts, in the order they came.
     void releaseContent();
     void releaseStarts();
@@ -92,4 +96,5 @@ private:
     CaptureID next_ = 1;
     std::vector<std::function<void(const ContentResult&)>> heldContent_;
     std::vector<std::pair<CaptureID, std::function<void(int)>>> heldStarts_;
+    std::map<CaptureID, CaptureHandlers> stopped_;
 };

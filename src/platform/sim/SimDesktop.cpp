@@ -219,7 +219,11 @@ std::optional<Screen> SimDesktop::mainScreen() const
 
 // ---- input ----
 
-quint32 SimDesktop::pressedMouseButtons() const { return mouseButtons; }
+quint32 SimDesktop::pressedMouseButtons() const
+{
+    ++buttonQueries;
+    return mouseButtons;
+}
 
 Point SimDesktop::cursorPosition() const { return cursor; }
 

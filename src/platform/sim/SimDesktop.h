@@ -148,6 +148,7 @@ public:
     bool trustAfterPrompt = false;     // asking with the prompt grants trust
     bool captureAccess = true;         // the screen-capture permission
     quint32 mouseButtons = 0;
+    mutable int buttonQueries = 0; // how often the button state was asked for
     Point cursor;
     qint64 ownPid = 1;
     // Virtual displays: when they get a screen after creation. A negative delay means

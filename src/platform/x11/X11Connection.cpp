@@ -191,10 +191,24 @@ bool X11Connection::selectScreenChanges()
 
 bool X11Connection::selectRawButtons(bool on)
 {
+    rawButtons_ = on;
+    return selectRaw();
+}
+
+bool X11Connection::selectRawKeys(bool on)
+{
+    rawKeys_ = on;
+    return selectRaw();
+}
+
+// One selection holds both kinds of raw events: selecting replaces the earlier mask.
+bool X11Connection::selectRaw()
+{
     if (!isAlive() || xiOpcode_ < 0) return false;
     Trap trap(*this);
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (on) XISetMask(bits, XI_RawButtonPress);
+    if (rawButtons_) XISetMask(bits, XI_RawButtonPress);
+    if (rawKeys_) XISetMask(bits, XI_RawKeyPress);
     XIEventMask mask;
     mask.deviceid = XIAllMasterDevices;
     mask.mask_len = sizeof(bits);
@@ -283,6 +297,12 @@ std::vector<X11Connection::Event> X11Connection::takeEvents()
                     Event e;
                     e.kind = Event::Kind::MouseDown;
                     e.button = raw->detail;
+                    out.push_back(e);
+                } else if (ev.xcookie.evtype == XI_RawKeyPress) {
+                    const auto* raw = static_cast<const XIRawEvent*>(ev.xcookie.data);
+                    Event e;
+                    e.kind = Event::Kind::RawKeyDown;
+                    e.keycode = unsigned(raw->detail);
                     out.push_back(e);
                 }
                 XFreeEventData(dpy_, &ev.xcookie);

@@ -46,6 +46,7 @@ public:
             KeyDown,
             KeyUp,
             MouseDown,     // raw button press anywhere; `button` is the X button number
+            RawKeyDown,    // raw key press anywhere, whichever window has the focus
             PowerOn,       // the monitors' power level went back to on
             PowerSaving,   // standby, suspend or off
         };
@@ -58,6 +59,10 @@ public:
     bool selectScreenChanges();
     // Asks for XInput 2 raw button presses; false without XInput 2.2.
     bool selectRawButtons(bool on);
+    // Asks for XInput 2 raw key presses (observed, never grabbed); false without XInput 2.2.
+    bool selectRawKeys(bool on);
+    // The Qt::Key value of a key code, 0 for keys without one here.
+    int qtKeyOf(unsigned keycode);
     // Asks for DPMS power-level events (DPMS 1.2); false when the server has none.
     bool selectPowerEvents();
     // Whether events wait in Xlib's queue, read from the socket already (without any I/O).
@@ -107,6 +112,10 @@ public:
                     int heightMM, Xid output);
     // Deletes the monitor `name`; whether the server took the request.
     bool deleteMonitor(const QString& name);
+    // The 18 32-bit items of the output's "CTM" property; none when the output has none.
+    std::optional<std::vector<unsigned long>> readCtm(Xid output);
+    // Replaces the items of an existing "CTM" property and waits until the server has them.
+    bool writeCtm(Xid output, const std::vector<unsigned long>& items);
 
     // ---- pointer
     struct Pointer {
@@ -170,6 +179,9 @@ private:
     unsigned altMask_ = 0;
     unsigned superMask_ = 0;
     bool broken_ = false;
+    bool rawButtons_ = false;
+    bool rawKeys_ = false;
+    bool selectRaw();
     std::map<std::string, unsigned long> atoms_;
     std::map<unsigned long, QString> atomNames_; // names of atoms read back, e.g. monitor names
     std::function<void()> onEventsQueued_;

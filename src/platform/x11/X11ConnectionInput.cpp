@@ -94,6 +94,17 @@ KeySym keysymOf(int key)
     return 0;
 }
 
+} // namespace
+
+int X11Connection::qtKeyOf(unsigned keycode)
+{
+    if (!isAlive() || keycode > 255) return 0;
+    const KeySym sym = XkbKeycodeToKeysym(dpy_, KeyCode(keycode), 0, 0);
+    if (sym == 0) return 0;
+    // The keys the program watches for by themselves; the table above holds them.
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Tab)})
+        if (keysymOf(key) == sym) return key;
+    return 0;
 }
 
 X11Connection::GrabResult X11Connection::grabKey(int qtKey, unsigned qtModifiers, unsigned* keycode,

@@ -10,6 +10,8 @@ X11Desktop::~X11Desktop()
 {
     // Monitors outlive the connection: a split still standing goes now.
     if (d_->splitMonitors) remove();
+    // Whatever path led here, the outputs get their identity matrices back.
+    if (d_->x && d_->x->isAlive()) resetOutputMatrices();
     // Grabs end with the connection; the notifier goes first so nothing posted runs later.
     d_->notifier.reset();
     d_->x.reset();
@@ -42,6 +44,8 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString
         d->x->fileDescriptor(), [d] { d->drain(); }, [d] { return d->x->hasQueuedEvents(); },
         [d] { d->notifier->post([d] { emit d->events->systemDidWake(); }); });
     d->x->setOnEventsQueued([d] { d->drainLater(); });
+    d->ctmRecord = outputMatrixRecord(d->x->displayName());
+    d->recoverCtm();
     return desktop;
 }
 
@@ -77,6 +81,8 @@ Platform::Services X11Desktop::services(Scheduler& scheduler)
     s.capture = this;
     s.hotKeys = this;
     s.mouseMonitor = this;
+    s.colorEffects = this;
+    s.keyMonitors = this;
     return s;
 }
 
@@ -164,6 +170,20 @@ void X11Desktop::State::drain()
             for (auto& [id, key] : hotKeys)
                 if (key.keycode == e.keycode) key.down = false;
             break;
+        case X11Connection::Event::Kind::RawKeyDown: {
+            const int key = x->qtKeyOf(e.keycode);
+            if (key == 0) break;
+            for (const auto& [id, fn] : globalKeys) {
+                const KeyMonitorID monitor = id;
+                notifier->post([this, monitor, key] {
+                    const auto it = globalKeys.find(monitor);
+                    if (it == globalKeys.end()) return;
+                    const std::function<void(int)> pressed = it->second;
+                    pressed(key);
+                });
+            }
+            break;
+        }
         case X11Connection::Event::Kind::MouseDown: {
             // X numbers the buttons 1 left, 2 middle, 3 right, 4-7 the wheel, 8 up others.
             int button = -1;

@@ -2,7 +2,8 @@
 
 // The real desktop of an X server: displays, modes, gamma ramps and configuration
 // transactions through RandR 1.5, screens and windows through the window manager's EWMH
-// hints, the pointer, global hot keys and a global mouse monitor.
+// hints, the pointer, global hot keys, global mouse and key monitors, and saturation
+// through the outputs' colour matrices ("CTM").
 //
 // Displays are the connected outputs; the display ID is the output's XID. Bounds are in
 // global display points (pixels here): the main display (the primary output, else the
@@ -12,8 +13,10 @@
 //
 // Xlib stays behind this header: it exposes only seam types.
 
+#include "platform/ColorEffects.h"
 #include "platform/HotKeys.h"
 #include "platform/MonitorSplit.h"
+#include "platform/KeyMonitors.h"
 #include "platform/MouseMonitor.h"
 #include "platform/Platform.h"
 
@@ -31,7 +34,9 @@ class X11Desktop final : public Displays,
                          public ScreenCapture,
                          public HotKeys,
                          public MouseMonitor,
-                         public MonitorSplit {
+                         public MonitorSplit,
+                         public ColorEffects,
+                         public KeyMonitors {
 public:
     // Connects to the named display (empty: $DISPLAY). None, with `error` set, when the
     // server is unreachable, has no RandR 1.5 or no connected output.
@@ -104,7 +109,11 @@ public:
     bool preflightAccess() const override;
     bool requestAccess() override;
 
-    // Capture (X11Capture.cpp)
+    // Capture (X11Capture.cpp). A capture of the root window would show our own overlay and
+    // feed back into itself, so a "stream" here stands for the display's output colour
+    // matrix: it can be made only for a display whose output has a "CTM" property, and once
+    // started it delivers one complete frame. The correction itself goes through
+    // `outputMatrix`.
     void shareableContent(std::function<void(const ContentResult&)> done) override;
     StreamCreation createStream(const CaptureFilter& filter, const CaptureConfiguration& configuration,
                                 CaptureHandlers handlers) override;
@@ -125,6 +134,34 @@ public:
     std::optional<std::array<Rect, 2>> halves() const override;
     void remove() override;
     int removeLeftovers() override;
+
+    // Colour effects (X11ColorEffects.cpp). No overlay windows: without a compositor a
+    // full-screen window cannot be see-through, and the output matrix needs none. The
+    // output matrix is the "CTM" property; every matrix written is recorded in a file
+    // until it is put back, and opening the desktop puts back what a previous run left.
+    OverlayID showOverlay(const Rect& frame) override;
+    quint64 overlayWindow(OverlayID overlay) const override;
+    Rect overlayFrame(OverlayID overlay) const override;
+    void setOverlayFrame(OverlayID overlay, const Rect& frame, bool redisplay) override;
+    void setOverlayAlpha(OverlayID overlay, double alpha) override;
+    double overlayAlpha(OverlayID overlay) const override;
+    void setOverlayBackground(OverlayID overlay, const QColor& colour) override;
+    void clearOverlayContents(OverlayID overlay) override;
+    void closeOverlay(OverlayID overlay) override;
+    int composite(OverlayID overlay, const float* matrix) override;
+    void setOverlayContents(OverlayID overlay, const QImage& picture) override;
+    int outputMatrix(DisplayID display, const float* matrix) override;
+    // Puts the identity back on every output this program changed.
+    void resetOutputMatrices();
+
+    // Key monitors: local ones through the application's event filter, global ones through
+    // XInput 2 raw key presses (observed, never grabbed).
+    KeyMonitorID addLocalKeyMonitor(std::function<bool(int key)> pressed) override;
+    KeyMonitorID addGlobalKeyMonitor(std::function<void(int key)> pressed) override;
+    void removeKeyMonitor(KeyMonitorID id) override;
+
+    // Where the record of written matrices lives for the named display (empty: $DISPLAY).
+    static QString outputMatrixRecord(const QString& displayName);
 
     struct State;
 

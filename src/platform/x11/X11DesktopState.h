@@ -5,9 +5,12 @@
 // mouse monitors. Shared by the X11Desktop source files; no Xlib types.
 
 #include "X11Connection.h"
+#include "X11Ctm.h"
 #include "X11Desktop.h"
 #include "X11Notifier.h"
 #include "X11Transaction.h"
+
+#include "platform/qt/LocalKeyFilter.h"
 
 #include <QLoggingCategory>
 #include <map>
@@ -26,6 +29,10 @@ struct X11Desktop::State {
     // The layout as last read; stale once `invalidate` ran.
     std::optional<X11Layout> layout;
     std::map<Xid, int> gammaSizes; // per CRTC, read on first use
+    std::vector<quint16> ramp[3];  // the ramps of the last gamma write, kept to reuse their room
+    // The CRTC showing a connected output and its gamma ramp size (0 for none), from one
+    // reading of the layout; none, with the error to report, when the output shows nothing.
+    const X11Layout::Crtc* gammaCrtc(DisplayID id, int* size, DisplayError* error);
     unsigned long seenChange = 0;  // the newest queued change event the layout accounts for
     // The layout, read again when it is stale or a change event waits in the queue; none
     // when the server cannot be read.
@@ -62,6 +69,27 @@ struct X11Desktop::State {
     std::map<MouseMonitorID, std::function<void(int)>> mouseMonitors;
     MouseMonitorID nextMouseMonitor = 1;
 
+    // Capture streams (stand-ins for the output matrix, see X11Desktop.h).
+    struct Stream {
+        DisplayID display = 0;
+        CaptureHandlers handlers;
+        bool started = false;
+    };
+    std::map<CaptureID, Stream> streams;
+    CaptureID nextStream = 1;
+
+    // The outputs whose "CTM" this program changed, by connector name, with what it wrote;
+    // mirrored in the record file.
+    std::map<QString, X11Ctm::Raw> ctmWritten;
+    QString ctmRecord;
+    void saveCtmRecord();
+    // Puts the identity back on outputs a previous run left with the matrix it recorded.
+    void recoverCtm();
+
+    std::unique_ptr<LocalKeyFilter> localKeys;
+    std::map<KeyMonitorID, std::function<void(int)>> globalKeys;
+    KeyMonitorID nextKeyMonitor = 1;
+
     // How long a window move may take the window manager before the call returns.
     double messagingTimeout = 1.0;
 
@@ -92,6 +120,10 @@ struct X11Desktop::State {
     static bool inMirrorSet(const X11Layout& layout, DisplayID id);
     // The mode as the seam describes it: points equal pixels, rotation applied.
     static DisplayMode modeOf(const X11Layout::Mode& mode, quint16 rotation);
+    // The output's modes as the seam lists them, in the server's order, each timing once
+    // (the current mode `now` standing for its twins); linear in the number of modes.
+    static std::vector<DisplayMode> modeList(const X11Layout& layout, const X11Layout::Output& output,
+                                             quint16 rotation, const std::optional<DisplayMode>& now);
     // The output's mode matching `mode`: by I/O mode number, else by size and refresh.
     static Xid resolveMode(const X11Layout& layout, const X11Layout::Output& output, const DisplayMode& mode);
     // Runs a transaction's steps; shared by `complete` and the direct mode set.

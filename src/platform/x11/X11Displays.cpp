@@ -4,6 +4,9 @@
 #include "X11DesktopState.h"
 
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -112,20 +115,56 @@ std::optional<std::vector<DisplayMode>> X11Desktop::allModes(DisplayID id, bool)
     const X11Layout::Output* o = l ? State::display(*l, id) : nullptr;
     if (!o) return std::nullopt;
     const X11Layout::Crtc* c = l->activeCrtcOf(id);
-    const quint16 rotation = c ? c->rotation : 1;
+    return State::modeList(*l, *o, c ? c->rotation : 1, now);
+}
+
+std::vector<DisplayMode> X11Desktop::State::modeList(const X11Layout& layout, const X11Layout::Output& output,
+                                                     quint16 rotation, const std::optional<DisplayMode>& now)
+{
+    // Linear in the number of modes: the server's modes by XID in one table, and the
+    // entries kept so far by size and refresh bucket. Two rates within the tolerance fall
+    // into the same or a neighbouring bucket.
+    constexpr double tolerance = 0.005;
+    std::unordered_map<X11Layout::Xid, const X11Layout::Mode*> byId;
+    byId.reserve(layout.modes.size());
+    for (const X11Layout::Mode& m : layout.modes) byId.emplace(m.id, &m);
+    struct Bucket {
+        std::size_t width, height;
+        qint64 rate;
+        bool operator==(const Bucket&) const = default;
+    };
+    struct BucketHash {
+        std::size_t operator()(const Bucket& b) const
+        {
+            return std::hash<qint64>()((qint64(b.width) << 40) ^ (qint64(b.height) << 20) ^ b.rate);
+        }
+    };
+    // Two rates in one bucket are within the tolerance, so a bucket holds one kept entry.
+    std::unordered_map<Bucket, std::size_t, BucketHash> kept;
+    kept.reserve(output.modes.size());
 
     std::vector<DisplayMode> modes;
-    for (X11Layout::Xid mid : o->modes) {
-        const X11Layout::Mode* m = l->mode(mid);
-        if (!m) continue;
-        DisplayMode d = State::modeOf(*m, rotation);
+    for (X11Layout::Xid mid : output.modes) {
+        const auto found = byId.find(mid);
+        if (found == byId.end()) continue;
+        DisplayMode d = State::modeOf(*found->second, rotation);
         // Servers list the same timing more than once (a configured modeline beside a
-        // built-in one); one entry each, the current one where it is among them.
-        auto same = std::find_if(modes.begin(), modes.end(), [&d](const DisplayMode& e) {
-            return e.width == d.width && e.height == d.height && std::fabs(e.refreshRate - d.refreshRate) < 0.005;
-        });
-        if (same == modes.end()) modes.push_back(d);
-        else if (now && d == *now) *same = d;
+        // built-in one); one entry each, the current one where it is among them. The
+        // earliest kept entry within the tolerance is the one that stands for it.
+        const qint64 rate = qint64(std::floor(d.refreshRate / tolerance));
+        std::optional<std::size_t> same;
+        for (qint64 r = rate - 1; r <= rate + 1; ++r) {
+            const auto b = kept.find(Bucket{d.width, d.height, r});
+            if (b == kept.end()) continue;
+            const std::size_t i = b->second;
+            if (std::fabs(modes[i].refreshRate - d.refreshRate) < tolerance && (!same || i < *same)) same = i;
+        }
+        if (!same) {
+            kept.emplace(Bucket{d.width, d.height, rate}, modes.size());
+            modes.push_back(d);
+        } else if (now && d == *now) {
+            modes[*same] = d;
+        }
     }
     return modes;
 }

@@ -7,13 +7,23 @@
 
 namespace {
 
-quint16 toRamp(float v) { return quint16(std::lround(double(std::clamp(v, 0.0f, 1.0f)) * 65535.0)); }
-
-// `count` samples spread over `size` entries by linear interpolation; the server only
-// takes ramps of the CRTC's own size.
-std::vector<quint16> resampled(const float* table, quint32 count, int size)
+// Non-negative, so rounding half up is what std::lround would do, without its cost.
+inline quint16 toRamp(float v)
 {
-    std::vector<quint16> out(static_cast<std::size_t>(size));
+    const double unit = double(std::clamp(v, 0.0f, 1.0f));
+    return quint16(unit * 65535.0 + 0.5);
+}
+
+// `count` samples as a ramp of `size` entries: converted entry for entry when the sizes
+// match (every table the program writes has the CRTC's own size), else spread by linear
+// interpolation, as the server only takes ramps of the CRTC's own size.
+void toRampOfSize(const float* table, quint32 count, int size, std::vector<quint16>& out)
+{
+    out.resize(static_cast<std::size_t>(size));
+    if (count == quint32(size)) {
+        for (int i = 0; i < size; ++i) out[std::size_t(i)] = toRamp(table[i]);
+        return;
+    }
     for (int i = 0; i < size; ++i) {
         if (count == 1 || size == 1) {
             out[std::size_t(i)] = toRamp(table[0]);
@@ -25,19 +35,40 @@ std::vector<quint16> resampled(const float* table, quint32 count, int size)
         const double f = at - lo;
         out[std::size_t(i)] = toRamp(float(table[lo] * (1 - f) + table[hi] * f));
     }
-    return out;
 }
 
+}
+
+const X11Layout::Crtc* X11Desktop::State::gammaCrtc(DisplayID id, int* size, DisplayError* error)
+{
+    *size = 0;
+    const X11Layout* l = current();
+    if (!l) {
+        *error = DisplayError::InvalidConnection;
+        return nullptr;
+    }
+    if (!display(*l, id)) {
+        *error = DisplayError::IllegalArgument;
+        return nullptr;
+    }
+    const X11Layout::Crtc* c = l->activeCrtcOf(id);
+    if (!c) {
+        *error = DisplayError::Failure;
+        return nullptr;
+    }
+    // The size only changes with the layout, which drops what was learnt.
+    auto it = gammaSizes.find(c->id);
+    if (it == gammaSizes.end()) it = gammaSizes.emplace(c->id, x->gammaSize(c->id)).first;
+    *size = std::max(0, it->second);
+    *error = DisplayError::Success;
+    return c;
 }
 
 quint32 X11Desktop::capacity(DisplayID id) const
 {
-    const X11Layout* l = d_->current();
-    const X11Layout::Crtc* c = l && State::display(*l, id) ? l->activeCrtcOf(id) : nullptr;
-    if (!c) return 0;
-    auto it = d_->gammaSizes.find(c->id);
-    if (it == d_->gammaSizes.end()) it = d_->gammaSizes.emplace(c->id, d_->x->gammaSize(c->id)).first;
-    return quint32(std::max(0, it->second));
+    int size = 0;
+    DisplayError error = DisplayError::Success;
+    return d_->gammaCrtc(id, &size, &error) ? quint32(size) : 0;
 }
 
 DisplayError X11Desktop::read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
@@ -45,11 +76,10 @@ DisplayError X11Desktop::read(DisplayID id, quint32 capacity, float* red, float*
 {
     if (sampleCount) *sampleCount = 0;
     if (!red || !green || !blue || !sampleCount) return DisplayError::IllegalArgument;
-    const X11Layout* l = d_->current();
-    if (!l) return DisplayError::InvalidConnection;
-    if (!State::display(*l, id)) return DisplayError::IllegalArgument;
-    const X11Layout::Crtc* c = l->activeCrtcOf(id);
-    if (!c) return DisplayError::Failure;
+    int size = 0;
+    DisplayError error = DisplayError::Success;
+    const X11Layout::Crtc* c = d_->gammaCrtc(id, &size, &error);
+    if (!c) return error;
     std::vector<quint16> r, g, b;
     if (!d_->x->readGamma(c->id, r, g, b)) return DisplayError::Failure;
     const std::size_t n = std::min<std::size_t>(capacity, r.size());
@@ -68,14 +98,16 @@ DisplayError X11Desktop::write(DisplayID id, quint32 count, const float* red, co
     for (quint32 i = 0; i < count; ++i)
         if (!std::isfinite(red[i]) || !std::isfinite(green[i]) || !std::isfinite(blue[i]))
             return DisplayError::IllegalArgument;
-    const X11Layout* l = d_->current();
-    if (!l) return DisplayError::InvalidConnection;
-    if (!State::display(*l, id)) return DisplayError::IllegalArgument;
-    const quint32 size = capacity(id);
-    const X11Layout::Crtc* c = l->activeCrtcOf(id);
-    if (!c || size == 0) return DisplayError::Failure;
-    const int n = int(size);
-    if (!d_->x->writeGamma(c->id, resampled(red, count, n), resampled(green, count, n), resampled(blue, count, n)))
-        return DisplayError::Failure;
+    // One look at the layout per write: the CRTC and its ramp size come from the same reading.
+    int size = 0;
+    DisplayError error = DisplayError::Success;
+    const X11Layout::Crtc* c = d_->gammaCrtc(id, &size, &error);
+    if (!c) return error;
+    if (size == 0) return DisplayError::Failure;
+    std::vector<quint16>* ramp = d_->ramp;
+    toRampOfSize(red, count, size, ramp[0]);
+    toRampOfSize(green, count, size, ramp[1]);
+    toRampOfSize(blue, count, size, ramp[2]);
+    if (!d_->x->writeGamma(c->id, ramp[0], ramp[1], ramp[2])) return DisplayError::Failure;
     return DisplayError::Success;
 }

@@ -66,6 +66,25 @@ TEST(ManualClock, CancelledWorkNeverRunsAndIsNotPending)
     EXPECT_TRUE(WorkItem().isCancelled());
 }
 
+TEST(ManualClock, CancelledWorkCostsNoWakeup)
+{
+    // As under a dragged slider: every step replaces the previous step's delayed work.
+    ManualClock clock;
+    int ran = 0;
+    WorkItem last;
+    for (int step = 0; step < 60; ++step) {
+        last.cancel();
+        last = clock.after(1.6, [&]() { ++ran; });
+        clock.advance(0.01);
+    }
+    last.cancel();
+    EXPECT_EQ(clock.pending(), 0);
+    clock.advance(5);
+    EXPECT_EQ(clock.wakeups(), 0);
+    EXPECT_EQ(ran, 0);
+    last.cancel(); // a second cancel of spent work is harmless
+}
+
 TEST(ManualClock, RepeatingTimerKeepsItsRhythmUntilInvalidated)
 {
     ManualClock clock;

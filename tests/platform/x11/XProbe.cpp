@@ -206,6 +206,7 @@ bool XProbe::resetLayout()
     for (const Output& o : connectedOutputs()) {
         setEdid(o.name, QByteArray());
         setConnectorType(o.name, QString());
+        setCtm(o.name, std::nullopt);
         if (!o.crtc) continue;
         const int size = XRRGetCrtcGammaSize(dpy_, o.crtc);
         Ramp identity;
@@ -233,6 +234,42 @@ void XProbe::setEdid(const QString& name, const QByteArray& edid)
                                 reinterpret_cast<const unsigned char*>(edid.constData()), int(edid.size()));
     }
     sync();
+}
+
+void XProbe::setCtm(const QString& name, const std::optional<std::vector<unsigned long>>& items)
+{
+    const Output o = output(name);
+    if (!o.id) return;
+    const Atom property = atom("CTM");
+    if (!items) {
+        XRRDeleteOutputProperty(dpy_, o.id, property);
+    } else {
+        std::vector<long> data(items->begin(), items->end());
+        XRRConfigureOutputProperty(dpy_, o.id, property, False, False, 0, nullptr);
+        XRRChangeOutputProperty(dpy_, o.id, property, XA_INTEGER, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    }
+    sync();
+}
+
+std::optional<std::vector<unsigned long>> XProbe::ctm(const QString& name)
+{
+    const Output o = output(name);
+    if (!o.id) return std::nullopt;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<unsigned long>> out;
+    if (XRRGetOutputProperty(dpy_, o.id, atom("CTM"), 0, 64, False, False, AnyPropertyType, &type, &format,
+                             &count, &after, &data) == Success
+        && type != None && format == 32 && data) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        out.emplace();
+        for (unsigned long i = 0; i < count; ++i) out->push_back((unsigned long)(longs[i]) & 0xffffffffUL);
+    }
+    if (data) XFree(data);
+    return out;
 }
 
 void XProbe::setConnectorType(const QString& name, const QString& type)

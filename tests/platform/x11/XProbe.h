@@ -46,8 +46,8 @@ public:
     std::vector<Mode> modesOf(const QString& output);
     // Runs xrandr on the display; true when it succeeds.
     bool xrandr(const QStringList& arguments);
-    // Three outputs at 1920x1080 side by side, DUMMY0 primary, identity gamma; removes
-    // modes tests added.
+    // Three outputs at 1920x1080 side by side, DUMMY0 primary, identity gamma, no colour
+    // matrix; removes modes tests added.
     bool resetLayout();
     // Publishes `edid` as the output's EDID property (as a driver would on hot-plug);
     // an empty one removes it.
@@ -66,6 +66,11 @@ public:
     std::vector<Monitor> monitors();
     // Adds a monitor like another client (or an earlier run) would; `output` 0 binds none.
     bool addMonitor(const QString& name, const Rect& rect, unsigned long output);
+    // Publishes a "CTM" colour-matrix property holding `items` (18 32-bit items) on the
+    // output, as a kernel modesetting driver does; none removes it.
+    void setCtm(const QString& output, const std::optional<std::vector<unsigned long>>& items);
+    // The output's "CTM" items; none when it has no such property.
+    std::optional<std::vector<unsigned long>> ctm(const QString& output);
     // RandR CRTC change events seen for `crtc` since watching began.
     void watchCrtcChanges();
     int crtcChanges(unsigned long crtc);

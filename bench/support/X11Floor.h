@@ -1,0 +1,26 @@
+#pragma once
+
+// The least a client can spend on one gamma change: XRRSetCrtcGamma of a ready ramp and
+// XSync, on an Xlib connection of its own. Kept apart because Xlib's names clash with the
+// program's own.
+
+#include <QString>
+#include <memory>
+
+class X11Floor {
+public:
+    // A connection to `display` writing the ramp of the CRTC that shows `output` (an
+    // output XID); none when there is no such CRTC or it has no ramp.
+    static std::unique_ptr<X11Floor> open(const QString& display, unsigned long output);
+    ~X11Floor();
+    int rampSize() const { return size_; }
+    // Writes one of two ready ramps, in turn, and waits for the server.
+    void step();
+
+private:
+    X11Floor() = default;
+    struct Xlib;
+    std::unique_ptr<Xlib> x_;
+    int size_ = 0;
+    int turn_ = 0;
+};

@@ -1,0 +1,99 @@
+// One slider step in the shown panel: the drag's undo entry comes from the slider's own
+// events, and only the row that changed is drawn again.
+
+#include "SimFixture.h"
+#include "core/Control.h"
+#include "panel/AdjustmentRow.h"
+#include "panel/DefaultSlider.h"
+#include "panel/MonitorRack.h"
+#include "panel/PanelRoot.h"
+#include "panel/Rail.h"
+#include "panel/ResetIcon.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Paint events per widget.
+struct PaintCounter : QObject {
+    std::map<const QObject*, int> paints;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints[o];
+        return false;
+    }
+};
+
+class PanelStepTest : public SimTest {
+protected:
+    PanelStepTest()
+    {
+        sim.loadDefaultScene();
+        c.refresh();
+    }
+    Control c{Defaults::suite(QStringLiteral("Quorvel.PanelStepTest.") + QUuid::createUuid().toString(QUuid::WithoutBraces))};
+};
+
+void send(DefaultSlider* slider, QEvent::Type type, int x, Qt::MouseButtons buttons)
+{
+    const QPointF at(x, slider->height() / 2.0);
+    QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &e);
+}
+
+TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
+{
+    PanelRoot root(c);
+    root.resize(340, 900);
+    root.show();
+    QCoreApplication::processEvents();
+    std::map<int, AdjustmentRow*> rows;
+    for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>()) rows[r->index()] = r;
+    ASSERT_EQ(rows.size(), 17u);
+    DefaultSlider* slider = rows[0]->slider();
+    ASSERT_GT(slider->width(), 40);
+
+    const std::size_t entries = c.history->size();
+    sim.mouseButtons = 0; // the window system would say no button is down, had it been asked
+    sim.buttonQueries = 0;
+    send(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    double last = c.p->at(0);
+    int steps = 0;
+    for (int x = slider->width() / 2 - 1; x > 10 && steps < 5; --x) {
+        send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (c.p->at(0) != last) ++steps;
+        last = c.p->at(0);
+    }
+    qApp->removeEventFilter(&counter);
+    send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(steps, 5);
+    EXPECT_EQ(c.history->size(), entries + 1) << "one drag, one undo entry";
+    EXPECT_EQ(sim.buttonQueries, 0);
+    EXPECT_GT(counter.paints[slider->rail()], 0) << "the dragged row shows its value";
+    for (const auto& [index, row] : rows) {
+        if (index == 0) continue;
+        EXPECT_EQ(counter.paints[row->resetIcon()] + counter.paints[row->valueButton()] + counter.paints[row->slider()->rail()], 0)
+            << "row " << index << " was drawn again";
+    }
+    const QList<MonitorRack*> racks = root.findChildren<MonitorRack*>();
+    ASSERT_EQ(racks.size(), 1);
+    int rackPaints = counter.paints[racks.front()];
+    for (QAbstractButton* tile : racks.front()->findChildren<QAbstractButton*>()) rackPaints += counter.paints[tile];
+    EXPECT_EQ(rackPaints, 0) << "the display tiles were drawn again";
+}
+
+} // namespace

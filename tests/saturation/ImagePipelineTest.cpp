@@ -1,0 +1,117 @@
+// The picture path of captured frames: the colour-controls saturation, the 33-point cube
+// (the fast path of a tone's separable cube against a plain trilinear lookup, and a cube
+// that mixes channels), and the RGBA8 result.
+
+#include "core/Tables.h"
+#include "platform/ImagePipeline.h"
+#include "saturation/Saturation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QImage filled(const QColor& c, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage f(3, 2, format);
+    f.fill(c);
+    return f;
+}
+
+QColor first(const QImage& out)
+{
+    EXPECT_EQ(out.format(), QImage::Format_RGBA8888);
+    return out.pixelColor(1, 1);
+}
+
+void expectNear(const QColor& got, int r, int g, int b)
+{
+    EXPECT_NEAR(got.red(), r, 1);
+    EXPECT_NEAR(got.green(), g, 1);
+    EXPECT_NEAR(got.blue(), b, 1);
+}
+
+// Trilinear lookup written out plainly, for comparison.
+std::array<double, 3> lookup(const QByteArray& cube, double r, double g, double b)
+{
+    const float* c = reinterpret_cast<const float*>(cube.constData());
+    const double x[3] = {r * 32, g * 32, b * 32};
+    int i[3];
+    double f[3];
+    for (int k = 0; k < 3; ++k) {
+        i[k] = std::min(31, int(x[k]));
+        f[k] = x[k] - i[k];
+    }
+    std::array<double, 3> out{};
+    for (int dz = 0; dz < 2; ++dz)
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+                const double w = (dx ? f[0] : 1 - f[0]) * (dy ? f[1] : 1 - f[1]) * (dz ? f[2] : 1 - f[2]);
+                const float* e = c + 4 * ((i[0] + dx) + 33 * (i[1] + dy) + 33 * 33 * (i[2] + dz));
+                for (int ch = 0; ch < 3; ++ch) out[ch] += w * e[ch];
+            }
+    return out;
+}
+
+TEST(ImagePipeline, SaturationMixesWithTheLuminance)
+{
+    const QColor c(200, 60, 40, 255);
+    const double l = ImagePipeline::lumaRed * 200 + ImagePipeline::lumaGreen * 60 + ImagePipeline::lumaBlue * 40;
+    expectNear(first(ImagePipeline::render(filled(c), 1)), 200, 60, 40);
+    const QColor grey = first(ImagePipeline::render(filled(c), 0));
+    expectNear(grey, int(std::lround(l)), int(std::lround(l)), int(std::lround(l)));
+    const QColor half = first(ImagePipeline::render(filled(c), 0.5));
+    expectNear(half, int(std::lround((l + 200) / 2)), int(std::lround((l + 60) / 2)), int(std::lround((l + 40) / 2)));
+    // Above 1 the colours move away from grey and stay in range.
+    expectNear(first(ImagePipeline::render(filled(c), 2)), 255, int(std::lround(2 * 60 - l)), 0);
+    // Any input format; the alpha is kept.
+    expectNear(first(ImagePipeline::render(filled(c, QImage::Format_RGB888), 1)), 200, 60, 40);
+    EXPECT_EQ(first(ImagePipeline::render(filled(QColor(10, 20, 30, 128)), 1)).alpha(), 128);
+    EXPECT_TRUE(ImagePipeline::render(QImage(), 1).isNull());
+}
+
+TEST(ImagePipeline, ToneCubeMatchesATrilinearLookup)
+{
+    std::vector<double> tone = neutral;
+    tone[0] = 85;
+    tone[2] = 30;
+    tone[6] = 25;
+    tone[16] = 5;
+    const QByteArray data = Saturation::cube(tone);
+    const ImagePipeline::Cube cube(data);
+    ASSERT_FALSE(cube.isEmpty());
+    EXPECT_TRUE(cube.separable());
+    for (const QColor& c : {QColor(0, 0, 0), QColor(255, 255, 255), QColor(200, 60, 40), QColor(17, 130, 250)}) {
+        const std::array<double, 3> want = lookup(data, c.redF(), c.greenF(), c.blueF());
+        const QColor got = first(ImagePipeline::render(filled(c), 1, &cube));
+        expectNear(got, int(std::lround(want[0] * 255)), int(std::lround(want[1] * 255)),
+                   int(std::lround(want[2] * 255)));
+    }
+}
+
+TEST(ImagePipeline, CubeThatMixesChannelsTakesTheFullLookup)
+{
+    // Red and blue swapped: no channel depends on itself alone.
+    QByteArray data(ImagePipeline::cubeBytes, Qt::Uninitialized);
+    float* e = reinterpret_cast<float*>(data.data());
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r) {
+                e[0] = float(b) / 32;
+                e[1] = float(g) / 32;
+                e[2] = float(r) / 32;
+                e[3] = 1;
+                e += 4;
+            }
+    const ImagePipeline::Cube cube(data);
+    EXPECT_FALSE(cube.separable());
+    expectNear(first(ImagePipeline::render(filled(QColor(200, 60, 40)), 1, &cube)), 40, 60, 200);
+
+    // A cube of another size is no cube.
+    const ImagePipeline::Cube wrong(data.left(100));
+    EXPECT_TRUE(wrong.isEmpty());
+    expectNear(first(ImagePipeline::render(filled(QColor(200, 60, 40)), 1, &wrong)), 200, 60, 40);
+}
+
+} // namespace
