@@ -10,10 +10,10 @@ namespace {
 // with the first entry; "name:options" carries options after the name.
 QString qtPlatform(int argc, char** argv)
 {
-    QString spec = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0) spec = QString::fromLocal8Bit(argv[i + 1]);
-    const QString first = spec.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+        if (std::strcmp(argv[i], "-platform") == 0) requested = QString::fromLocal8Bit(argv[i + 1]);
+    const QString first = requested.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
     return first.isEmpty() ? QStringLiteral("xcb") : first;
 }
 
