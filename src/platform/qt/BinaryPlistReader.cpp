@@ -32,16 +32,19 @@ struct Object {
     quint64 length = 0;  // texts: characters; data: bytes; containers: entries
 };
 
+// Kept small: there is one per object of the file. Every count fits 32 bits because the
+// limits are far below that and counting stops at the first excess.
 struct Measure {
+    Object object;
     quint8 state = 0; // 0 unseen, 1 on the current path, 2 measured
     quint8 parsed = 0;
-    int height = 0;
-    quint64 nodes = 0;
-    quint64 payload = 0;
-    quint64 uses = 0; // references to it from measured parents, plus one for the root
-    size_t slot = 0;  // its place in the children-first order
-    Object object;
+    quint16 height = 0;
+    quint32 nodes = 0;
+    quint32 payload = 0;
+    quint32 uses = 0; // references to it from measured parents, plus one for the root
+    quint32 slot = 0; // its place in the children-first order
 };
+static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPayloadBytes < (quint64(1) << 31));
 
 class Reader {
 public:
@@ -69,6 +72,8 @@ private:
     bool readTrailer()
     {
         if (size_ < headerSize + trailerSize || std::memcmp(data_, "bplist00", headerSize) != 0) return false;
+        // Below 2^31 bytes no count of references can reach 32 bits.
+        if (size_ >= (size_t(1) << 31)) return false;
         const size_t t = size_ - trailerSize;
         offsetWidth_ = data_[t + 6];
         refWidth_ = data_[t + 7];
@@ -175,21 +180,25 @@ private:
                 continue;
             }
             Measure& done = objects_[size_t(top.index)];
-            done.nodes = 1;
-            done.payload = done.object.kind == 0x6 ? 2 * done.object.length
+            quint64 nodes = 1;
+            quint64 payload = done.object.kind == 0x6 ? 2 * done.object.length
                 : (done.object.kind == 0x4 || done.object.kind == 0x5) ? done.object.length
                                                                        : 0;
+            int height = 0;
             for (quint64 i = 0; i < entries(done.object); ++i) {
                 const Measure& cm = objects_[size_t(child(done.object, i))];
-                done.height = std::max(done.height, cm.height + 1);
-                done.nodes += cm.nodes;
-                done.payload += cm.payload;
-                // Both stay below 2^27 per child and there are fewer than 2^61 children.
-                if (done.nodes > maxNodes || done.payload > maxPayloadBytes) return false;
+                height = std::max(height, cm.height + 1);
+                nodes += cm.nodes;
+                payload += cm.payload;
+                // Each child adds at most the limit, so the sums cannot wrap before this stops.
+                if (nodes > maxNodes || payload > maxPayloadBytes) return false;
             }
-            if (done.height > maxDepth || done.nodes > maxNodes || done.payload > maxPayloadBytes) return false;
+            if (height > maxDepth || nodes > maxNodes || payload > maxPayloadBytes) return false;
+            done.height = quint16(height);
+            done.nodes = quint32(nodes);
+            done.payload = quint32(payload);
             done.state = 2;
-            done.slot = order_.size();
+            done.slot = quint32(order_.size());
             order_.push_back(top.index);
             path.pop_back();
         }

@@ -15,7 +15,7 @@ namespace PropertyList {
 constexpr int maxDepth = 512;
 // Values in the decoded tree, dictionary keys included, counting every use of a shared
 // object: a few hundred bytes of shared references cannot make millions of values.
-constexpr quint64 maxNodes = quint64(1) << 21;
+constexpr quint64 maxNodes = quint64(1) << 20;
 // Bytes of texts and data in the decoded tree, again counting every use.
 constexpr quint64 maxPayloadBytes = quint64(1) << 26;
 
