@@ -25,6 +25,10 @@ mkdir -p "$corpus" "$artifacts" fuzz/regressions/"$name"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
+# Fork mode runs the inputs in a series of short-lived child processes, so memory the
+# allocator keeps after freeing it does not pile up across millions of inputs and the memory
+# limit measures one input at a time; the first crash, time-out or excess stops the run.
 exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=256 \
+  -fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
   "$corpus" "fuzz/corpus/$name" "fuzz/regressions/$name"

@@ -1,8 +1,9 @@
 // The binary property-list reader. It works in two passes over the object graph, neither of
-// them recursive: the first walks the references depth-first, refusing cycles, references
-// out of range and objects that overrun their file, and measures what the tree would expand
-// to (depth, values, text and data bytes, counting every use of a shared object); only when
-// that is inside the limits does the second pass build the values, children before parents.
+// them recursive: the first walks the references depth-first, refusing cycles, shared
+// containers, references out of range and objects that overrun their file, and measures what
+// the tree would expand to (depth, values, text and data bytes, counting every use of a
+// shared object); only when that is inside the limits does the second pass build the values,
+// children before parents.
 
 #include "platform/qt/PlistReaders.h"
 
@@ -173,6 +174,7 @@ private:
                 if (c >= count_) return false;
                 Measure& cm = objects_[size_t(c)];
                 if (cm.state == 1) return false; // a cycle
+                if (cm.state == 2 && (cm.object.kind == 0xA || cm.object.kind == 0xD)) return false; // a shared container
                 ++cm.uses;
                 if (cm.state == 0 && !enter(c)) return false;
                 if (isKey && objects_[size_t(c)].object.kind != 0x5 && objects_[size_t(c)].object.kind != 0x6)
@@ -181,9 +183,10 @@ private:
             }
             Measure& done = objects_[size_t(top.index)];
             quint64 nodes = 1;
-            quint64 payload = done.object.kind == 0x6 ? 2 * done.object.length
-                : (done.object.kind == 0x4 || done.object.kind == 0x5) ? done.object.length
-                                                                       : 0;
+            // Texts count as the UTF-16 they become, as the writer counts them.
+            quint64 payload = (done.object.kind == 0x5 || done.object.kind == 0x6) ? 2 * done.object.length
+                : done.object.kind == 0x4                                         ? done.object.length
+                                                                                  : 0;
             int height = 0;
             for (quint64 i = 0; i < entries(done.object); ++i) {
                 const Measure& cm = objects_[size_t(child(done.object, i))];

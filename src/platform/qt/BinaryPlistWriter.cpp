@@ -30,6 +30,11 @@ std::optional<quint64> countObjects(const PlistValue& root)
     };
     std::vector<Frame> stack{{&root, 0}};
     quint64 count = 0;
+    quint64 payload = 0;
+    const auto text = [&payload](const QString& s) {
+        payload += quint64(s.size()) * 2;
+        return PropertyList::storableText(s) && payload <= PropertyList::maxPayloadBytes;
+    };
     while (!stack.empty()) {
         const Frame frame = stack.back();
         stack.pop_back();
@@ -38,7 +43,11 @@ std::optional<quint64> countObjects(const PlistValue& root)
         switch (v.type()) {
         case PlistValue::Type::Invalid: return std::nullopt;
         case PlistValue::Type::String:
-            if (!PropertyList::storableText(v.toString())) return std::nullopt;
+            if (!text(v.toString())) return std::nullopt;
+            break;
+        case PlistValue::Type::Data:
+            payload += quint64(v.toData().size());
+            if (payload > PropertyList::maxPayloadBytes) return std::nullopt;
             break;
         case PlistValue::Type::Date:
             if (!std::isfinite(v.dateSeconds())) return std::nullopt;
@@ -48,7 +57,7 @@ std::optional<quint64> countObjects(const PlistValue& root)
             break;
         case PlistValue::Type::Dictionary:
             for (const auto& [key, child] : v.toDictionary()) {
-                if (!PropertyList::storableText(key) || ++count > PropertyList::maxNodes) return std::nullopt;
+                if (!text(key) || ++count > PropertyList::maxNodes) return std::nullopt;
                 stack.push_back({&child, frame.depth + 1});
             }
             break;

@@ -57,8 +57,9 @@ bool fileExists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// A preferences file larger than this is not read: no store of ours comes near it.
-constexpr qint64 maxFileBytes = qint64(64) << 20;
+// A preferences file larger than this is neither read nor written: what the property-list
+// limits admit stays well below it.
+constexpr qint64 maxFileBytes = qint64(32) << 20;
 
 // Temporary files of a write are named <file>.partial-<pid>-<random>; the pid tells whether
 // the process that made one may still be writing it.
@@ -325,7 +326,8 @@ bool Defaults::set(const QString& key, const PlistValue& value)
     const std::optional<PlistValue> previous =
         it == d.values.end() ? std::nullopt : std::optional<PlistValue>(it->second);
     d.values.insert_or_assign(key, value);
-    const auto bytes = PropertyList::encodeBinary(PlistValue(d.values));
+    auto bytes = PropertyList::encodeBinary(PlistValue(d.values));
+    if (bytes && bytes->size() > maxFileBytes) bytes.reset(); // it could not be read back
     if (!bytes) {
         if (previous)
             d.values.insert_or_assign(key, *previous);

@@ -14,15 +14,18 @@ namespace PropertyList {
 // Containers nested deeper than this are refused both ways.
 constexpr int maxDepth = 512;
 // Values in the decoded tree, dictionary keys included, counting every use of a shared
-// object: a few hundred bytes of shared references cannot make millions of values.
+// object. A binary file may share texts, numbers and data between their uses, but not
+// arrays or dictionaries (no writer does, and a few hundred bytes of shared containers could
+// otherwise stand for millions of values), so the values grow only with the file.
 constexpr quint64 maxNodes = quint64(1) << 20;
-// Bytes of texts and data in the decoded tree, again counting every use.
-constexpr quint64 maxPayloadBytes = quint64(1) << 26;
+// Bytes of texts (two per UTF-16 unit) and data in the decoded tree, counting every use.
+constexpr quint64 maxPayloadBytes = quint64(1) << 24;
 
 // The binary property-list form of `value`; none when it cannot be written faithfully: an
 // invalid value, a text or key holding a NUL or a lone surrogate, a date that is not a
-// finite instant, nesting deeper than maxDepth, or more than maxNodes values. Linear in the
-// size of the tree.
+// finite instant, or a tree beyond a limit the reader enforces (nesting deeper than maxDepth,
+// more than maxNodes values or maxPayloadBytes of texts and data). Linear in the size of the
+// tree.
 std::optional<QByteArray> encodeBinary(const PlistValue& value);
 // Decodes a property list in binary or XML form; none when the bytes are not one or exceed
 // a limit. Whatever decodes encodes again and decodes to an equal value.

@@ -267,16 +267,35 @@ TEST(PropertyList, SharedObjectsCannotExpandBeyondTheLimits)
     for (int i = 0; i < 1000; ++i) many.append("\0\0\0\1", 4);
     EXPECT_FALSE(PropertyList::decode(handBuilt({many, blob})).has_value());
 
-    // Sharing inside the limits is what other writers produce, and it reads as plain copies.
-    std::vector<QByteArray> shared;
-    for (quint32 i = 1; i <= 10; ++i) shared.push_back(arrayOf({i, i}));
-    shared.push_back(utf16(QString::fromUtf8("공유")));
+    // A container used twice: no writer shares arrays or dictionaries.
+    EXPECT_FALSE(PropertyList::decode(handBuilt({arrayOf({1, 1}), arrayOf({})})).has_value());
+
+    // Shared texts and numbers are what other writers produce, and they read as plain copies.
+    std::vector<QByteArray> shared{arrayOf({1, 2, 1, 2, 1}), utf16(QString::fromUtf8("공유")), QByteArray("\x10\x07", 2)};
     const auto v = PropertyList::decode(handBuilt(shared));
     ASSERT_TRUE(v.has_value());
-    PlistValue expected = QString::fromUtf8("공유");
-    for (int i = 0; i < 10; ++i) expected = Array{expected, expected};
+    const PlistValue text = QString::fromUtf8("공유");
+    const PlistValue expected = Array{text, 7, text, 7, text};
     EXPECT_TRUE(*v == expected);
     EXPECT_TRUE(PropertyList::decode(PropertyList::encodeBinary(*v).value()) == expected);
+}
+
+TEST(PropertyList, WhatTheReaderRefusesIsNeverWritten)
+{
+    // A tree just over each limit cannot be encoded, so no file is written that would be
+    // moved aside at the next start.
+    const PlistValue bigData = QByteArray(qsizetype(PropertyList::maxPayloadBytes) + 1, 'x');
+    const PlistValue bigText = QString(qsizetype(PropertyList::maxPayloadBytes / 2) + 1, u'x');
+    const PlistValue manyValues = Array(size_t(PropertyList::maxNodes), PlistValue(true));
+    for (const PlistValue* v : {&bigData, &bigText, &manyValues}) EXPECT_FALSE(PropertyList::encodeBinary(*v).has_value());
+    // One less fits, and reads back.
+    const PlistValue justData = QByteArray(qsizetype(PropertyList::maxPayloadBytes), 'x');
+    const PlistValue justValues = Array(size_t(PropertyList::maxNodes - 1), PlistValue(true));
+    for (const PlistValue* v : {&justData, &justValues}) {
+        const auto bytes = PropertyList::encodeBinary(*v);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(PropertyList::decode(*bytes) == *v);
+    }
 }
 
 TEST(PropertyList, EveryFiniteDateRoundTripsExactly)
