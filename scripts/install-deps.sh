@@ -11,6 +11,8 @@ packages=(
   libx11-dev libxrandr-dev libxi-dev libxext-dev libxfixes-dev libxtst-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitizer build and the fuzz targets: clang with its runtimes (libFuzzer included)
+  clang libclang-rt-14-dev
   # Korean text in the panel
   fonts-noto-cjk
   # display servers for running and testing: Xvfb for screenshots,

@@ -10,6 +10,7 @@
 #include "platform/qt/PlistText.h"
 #include "platform/qt/PropertyList.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -42,7 +43,6 @@ struct Measure {
     quint16 height = 0;
     quint32 nodes = 0;
     quint32 payload = 0;
-    quint32 uses = 0; // references to it from measured parents, plus one for the root
     quint32 slot = 0; // its place in the children-first order
 };
 static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPayloadBytes < (quint64(1) << 31));
@@ -65,6 +65,12 @@ public:
 private:
     quint64 bigEndian(size_t at, size_t width) const
     {
+        switch (width) {
+        case 1: return data_[at];
+        case 2: return qFromBigEndian<quint16>(data_ + at);
+        case 4: return qFromBigEndian<quint32>(data_ + at);
+        case 8: return qFromBigEndian<quint64>(data_ + at);
+        }
         quint64 v = 0;
         for (size_t i = 0; i < width; ++i) v = (v << 8) | data_[at + i];
         return v;
@@ -73,7 +79,7 @@ private:
     bool readTrailer()
     {
         if (size_ < headerSize + trailerSize || std::memcmp(data_, "bplist00", headerSize) != 0) return false;
-        // Below 2^31 bytes no count of references can reach 32 bits.
+        // Offsets and lengths are then far inside every width used here.
         if (size_ >= (size_t(1) << 31)) return false;
         const size_t t = size_ - trailerSize;
         offsetWidth_ = data_[t + 6];
@@ -148,62 +154,83 @@ private:
 
     quint64 child(const Object& o, quint64 i) const { return bigEndian(o.body + size_t(i) * refWidth_, refWidth_); }
 
-    // Depth-first over the graph without recursion: refuses cycles, bad references and
-    // anything that would expand beyond the limits, and records the children-first order.
+    static bool isContainer(const Object& o) { return o.kind == 0xA || o.kind == 0xD; }
+
+    // Texts count as the UTF-16 they become, as the writer counts them.
+    static quint64 ownPayload(const Object& o)
+    {
+        if (o.kind == 0x5 || o.kind == 0x6) return 2 * o.length;
+        return o.kind == 0x4 ? o.length : 0;
+    }
+
+    // Depth-first over the graph without recursion: refuses cycles, shared containers, bad
+    // references and anything that would expand beyond the limits, and records the
+    // containers in children-first order. Each reference is read once; a container's
+    // totals gather on its frame while its children are visited.
     bool measure()
     {
         struct Frame {
             quint64 index;
             quint64 next = 0;
+            quint64 nodes = 1;
+            quint64 payload = 0;
+            int height = 0;
         };
         std::vector<Frame> path;
-        auto enter = [&](quint64 index) {
-            if (path.size() > size_t(maxDepth) || !parse(index)) return false;
-            objects_[size_t(index)].state = 1;
-            path.push_back({index});
-            return true;
-        };
-        objects_[size_t(root_)].uses = 1;
-        if (!enter(root_)) return false;
+        if (!parse(root_)) return false;
+        Measure& root = objects_[size_t(root_)];
+        if (!isContainer(root.object)) {
+            root.state = 2;
+            return ownPayload(root.object) <= maxPayloadBytes;
+        }
+        root.state = 1;
+        path.push_back({root_});
         while (!path.empty()) {
             Frame& top = path.back();
-            Measure& m = objects_[size_t(top.index)];
-            if (top.next < entries(m.object)) {
-                const bool isKey = m.object.kind == 0xD && top.next < m.object.length;
-                const quint64 c = child(m.object, top.next++);
+            const Object& o = objects_[size_t(top.index)].object;
+            if (top.next < entries(o)) {
+                const bool isKey = o.kind == 0xD && top.next < o.length;
+                const quint64 c = child(o, top.next++);
                 if (c >= count_) return false;
                 Measure& cm = objects_[size_t(c)];
                 if (cm.state == 1) return false; // a cycle
-                if (cm.state == 2 && (cm.object.kind == 0xA || cm.object.kind == 0xD)) return false; // a shared container
-                ++cm.uses;
-                if (cm.state == 0 && !enter(c)) return false;
-                if (isKey && objects_[size_t(c)].object.kind != 0x5 && objects_[size_t(c)].object.kind != 0x6)
-                    return false; // keys are texts
+                if (cm.state == 0) {
+                    if (!parse(c)) return false;
+                    if (isContainer(cm.object)) {
+                        if (path.size() > size_t(maxDepth)) return false;
+                        cm.state = 1;
+                        path.push_back({c});
+                        continue;
+                    }
+                    cm.state = 2; // a leaf is measured at once
+                    cm.nodes = 1;
+                    cm.payload = quint32(std::min(ownPayload(cm.object), maxPayloadBytes + 1));
+                } else if (isContainer(cm.object)) {
+                    return false; // a shared container
+                }
+                if (isKey && cm.object.kind != 0x5 && cm.object.kind != 0x6) return false; // keys are texts
+                top.nodes += cm.nodes;
+                top.payload += cm.payload;
+                top.height = std::max(top.height, int(cm.height) + 1);
+                // Each child adds at most the limit, so the sums cannot wrap before this stops.
+                if (top.nodes > maxNodes || top.payload > maxPayloadBytes) return false;
                 continue;
             }
+            if (top.height > maxDepth) return false;
             Measure& done = objects_[size_t(top.index)];
-            quint64 nodes = 1;
-            // Texts count as the UTF-16 they become, as the writer counts them.
-            quint64 payload = (done.object.kind == 0x5 || done.object.kind == 0x6) ? 2 * done.object.length
-                : done.object.kind == 0x4                                         ? done.object.length
-                                                                                  : 0;
-            int height = 0;
-            for (quint64 i = 0; i < entries(done.object); ++i) {
-                const Measure& cm = objects_[size_t(child(done.object, i))];
-                height = std::max(height, cm.height + 1);
-                nodes += cm.nodes;
-                payload += cm.payload;
-                // Each child adds at most the limit, so the sums cannot wrap before this stops.
-                if (nodes > maxNodes || payload > maxPayloadBytes) return false;
-            }
-            if (height > maxDepth || nodes > maxNodes || payload > maxPayloadBytes) return false;
-            done.height = quint16(height);
-            done.nodes = quint32(nodes);
-            done.payload = quint32(payload);
+            done.height = quint16(top.height);
+            done.nodes = quint32(top.nodes);
+            done.payload = quint32(top.payload);
             done.state = 2;
             done.slot = quint32(order_.size());
             order_.push_back(top.index);
             path.pop_back();
+            if (path.empty()) break;
+            Frame& parent = path.back();
+            parent.nodes += done.nodes;
+            parent.payload += done.payload;
+            parent.height = std::max(parent.height, top.height + 1);
+            if (parent.nodes > maxNodes || parent.payload > maxPayloadBytes) return false;
         }
         return true;
     }
@@ -250,34 +277,48 @@ private:
         return std::nullopt;
     }
 
-    // Builds every measured object after its children; a child used once is moved into its
-    // parent, a shared one is copied until its last use.
+    // Builds every container after its children: a child container used once is moved into
+    // its parent; leaves are made where they are used.
     std::optional<PlistValue> build()
     {
+        const Object& rootObject = objects_[size_t(root_)].object;
+        if (!isContainer(rootObject)) return scalar(rootObject);
         std::vector<PlistValue> built(order_.size());
+        bool ok = true;
         auto take = [&](quint64 c) -> PlistValue {
-            Measure& cm = objects_[size_t(c)];
-            if (--cm.uses == 0) return std::move(built[cm.slot]);
-            return built[cm.slot];
+            const Measure& cm = objects_[size_t(c)];
+            if (isContainer(cm.object)) return std::move(built[cm.slot]);
+            std::optional<PlistValue> v = scalar(cm.object);
+            if (!v) {
+                ok = false;
+                return PlistValue();
+            }
+            return std::move(*v);
         };
         for (const quint64 index : order_) {
             const Object& o = objects_[size_t(index)].object;
             if (o.kind == 0xA) {
                 PlistValue::Array items;
                 items.reserve(size_t(o.length));
-                for (quint64 i = 0; i < o.length; ++i) items.push_back(take(child(o, i)));
+                for (quint64 i = 0; i < o.length; ++i) {
+                    const quint64 c = child(o, i);
+                    const Object& co = objects_[size_t(c)].object;
+                    // Reals, the bulk of every curve table, go in without a detour.
+                    if (co.kind == 0x2 && co.low == 3) items.emplace_back(std::bit_cast<double>(bigEndian(co.body, 8)));
+                    else items.push_back(take(c));
+                }
+                if (!ok) return std::nullopt;
                 built[objects_[size_t(index)].slot] = PlistValue(std::move(items));
-            } else if (o.kind == 0xD) {
+            } else {
                 PlistValue::Dictionary members;
                 for (quint64 i = 0; i < o.length; ++i) {
                     const QString key = take(child(o, i)).toString();
-                    if (!members.emplace(key, take(child(o, o.length + i))).second) return std::nullopt; // a repeated key
+                    PlistValue value = take(child(o, o.length + i));
+                    if (!ok) return std::nullopt;
+                    members.emplace_hint(members.end(), key, std::move(value));
+                    if (members.size() != size_t(i) + 1) return std::nullopt; // a repeated key
                 }
                 built[objects_[size_t(index)].slot] = PlistValue(std::move(members));
-            } else {
-                std::optional<PlistValue> v = scalar(o);
-                if (!v) return std::nullopt;
-                built[objects_[size_t(index)].slot] = std::move(*v);
             }
         }
         return std::move(built[objects_[size_t(root_)].slot]);

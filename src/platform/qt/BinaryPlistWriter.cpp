@@ -10,7 +10,6 @@
 #include <bit>
 #include <cstring>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -79,7 +78,7 @@ class Writer {
 public:
     explicit Writer(quint64 objects) : refWidth_(widthFor(objects - 1))
     {
-        buf_.resize(size_t(std::min<quint64>(objects * 12 + 64, quint64(1) << 28)));
+        buf_.resize(qsizetype(std::min<quint64>(objects * 12 + 64, quint64(1) << 28)));
         ensure(8);
         std::memcpy(buf_.data(), "bplist00", 8);
         len_ = 8;
@@ -99,11 +98,12 @@ public:
         bigEndian(objects, 8);
         bigEndian(0, 8); // the root is object 0
         bigEndian(table, 8);
-        return QByteArray(buf_.data(), qsizetype(len_));
+        buf_.resize(qsizetype(len_));
+        return std::move(buf_);
     }
 
     // Writes one object; a container's children get the next free indices and join `queue`.
-    void write(const Item& item, std::deque<Item>& queue, quint64& nextIndex)
+    void write(const Item& item, std::vector<Item>& queue, quint64& nextIndex)
     {
         offsets_.push_back(quint64(len_));
         if (item.key) return text(*item.key);
@@ -161,8 +161,8 @@ private:
     // Room for `n` more bytes.
     void ensure(size_t n)
     {
-        if (buf_.size() - len_ >= n) return;
-        buf_.resize(std::max(buf_.size() * 2, len_ + n));
+        if (size_t(buf_.size()) - len_ >= n) return;
+        buf_.resize(qsizetype(std::max(size_t(buf_.size()) * 2, len_ + n)));
     }
 
     // Callers make room first.
@@ -206,7 +206,7 @@ private:
         for (const QChar c : s) bigEndian(c.unicode(), 2);
     }
 
-    std::vector<char> buf_;
+    QByteArray buf_; // grown without being cleared; only the first len_ bytes are written
     size_t len_ = 0;
     std::vector<quint64> offsets_;
     int refWidth_;
@@ -221,11 +221,13 @@ std::optional<QByteArray> encodeBinary(const PlistValue& value)
     const std::optional<quint64> objects = countObjects(value);
     if (!objects) return std::nullopt;
     Writer writer(*objects);
-    std::deque<Item> queue{{&value, nullptr}};
+    // Breadth-first: the queue holds every object in index order, so it only grows.
+    std::vector<Item> queue;
+    queue.reserve(size_t(*objects));
+    queue.push_back({&value, nullptr});
     quint64 nextIndex = 1;
-    while (!queue.empty()) {
-        const Item item = queue.front();
-        queue.pop_front();
+    for (size_t at = 0; at < queue.size(); ++at) {
+        const Item item = queue[at];
         writer.write(item, queue, nextIndex);
     }
     return writer.finish(*objects);
