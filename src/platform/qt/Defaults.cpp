@@ -59,7 +59,7 @@ bool fileExists(const QString& path)
 
 // A preferences file larger than this is neither read nor written: what the property-list
 // limits admit stays well below it.
-constexpr qint64 maxFileBytes = qint64(32) << 20;
+constexpr qint64 maxFileBytes = qint64(64) << 20;
 
 // Temporary files of a write are named <file>.partial-<pid>-<random>; the pid tells whether
 // the process that made one may still be writing it.
