@@ -90,7 +90,7 @@ public:
         const quint64 table = quint64(len_);
         const int offsetWidth = widthFor(table);
         ensure(offsets_.size() * size_t(offsetWidth) + 32);
-        for (const quint64 offset : offsets_) bigEndian(offset, offsetWidth);
+        for (const quint32 offset : offsets_) bigEndian(offset, offsetWidth);
         std::memset(buf_.data() + len_, 0, 6);
         len_ += 6;
         buf_[len_++] = char(offsetWidth);
@@ -105,7 +105,7 @@ public:
     // Writes one object; a container's children get the next free indices and join `queue`.
     void write(const Item& item, std::vector<Item>& queue, quint64& nextIndex)
     {
-        offsets_.push_back(quint64(len_));
+        offsets_.push_back(quint32(len_));
         if (item.key) return text(*item.key);
         const PlistValue& v = *item.value;
         ensure(16);
@@ -208,7 +208,7 @@ private:
 
     QByteArray buf_; // grown without being cleared; only the first len_ bytes are written
     size_t len_ = 0;
-    std::vector<quint64> offsets_;
+    std::vector<quint32> offsets_; // files stay far below 4 GB within the limits
     int refWidth_;
 };
 
