@@ -15,9 +15,15 @@ name=$1 seconds=$2
 shift 2
 [ -f "fuzz/$name.cpp" ] || { echo "fuzz.sh: no target fuzz/$name.cpp" >&2; exit 2; }
 build=${QUORVEL_FUZZ_BUILD_DIR:-build-fuzz}
+# Several targets may be started at once: one configures and builds at a time.
+mkdir -p "$build"
+exec 9>"$build/.fuzz-build.lock"
+flock 9
 CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${QUORVEL_FUZZ_JOBS:-8}" --target "fuzz_$name"
+flock -u 9
+exec 9>&-
 corpus="$build/corpus/$name" artifacts="$build/artifacts/$name"
 mkdir -p "$corpus" "$artifacts" fuzz/regressions/"$name"
 # ASan keeps freed memory in a quarantine of 256 MB by default, which alone would pass the
