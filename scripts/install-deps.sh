@@ -9,10 +9,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6dbus6 libgl-dev
-  libplist-dev
   libx11-dev libxrandr-dev libxi-dev libxext-dev libxfixes-dev libxtst-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitizer build and the fuzz targets: clang with its runtimes (libFuzzer included)
+  clang libclang-rt-14-dev
   # Korean text in the panel
   fonts-noto-cjk
   # display servers for running and testing: Xvfb for screenshots,

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+class ChartFeed;
 class Saturation;
 
 class Control : public Observable {
@@ -79,6 +80,8 @@ private:
     std::optional<int> input;     // write end of the companion's standard input
     QString lastFrame;
     std::vector<qint64> exitingHelpers; // replaced companions, reaped once they end
+    std::shared_ptr<ChartFeed> feed;    // keeps the lines sent to `input` whole
+    std::vector<std::shared_ptr<ChartFeed>> closingFeeds; // inputs closed once their line is whole
 
 public:
     Published<std::vector<Monitor>> screens{this, {}};

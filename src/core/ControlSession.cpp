@@ -7,7 +7,6 @@
 #include "looks/Look.h"
 #include "looks/LookValues.h"
 #include "platform/Platform.h"
-#include "platform/qt/PropertyList.h"
 #include "saturation/Saturation.h"
 
 #include <QPointer>
@@ -45,16 +44,11 @@ void Control::readSessionMemory()
 {
     const PlistValue stored = book.db.object(memoryKey);
     if (!stored.isData()) return;
-    const std::optional<PlistValue> root = PropertyList::decode(stored.toData());
-    if (!root || !root->isDictionary()) return;
     storedSession = stored.toData();
     // Entry by entry: a record that does not decode is skipped and the others are kept, so
     // one damaged record cannot cost every other display its memory at the next quit.
-    for (const auto& [token, value] : root->toDictionary()) {
-        std::optional<SavedAdjustment> entry = SavedAdjustment::decode(value);
-        if (!entry) continue;
-        if (*resumeLast || entry->retainedBase) waitingSession[token] = std::move(*entry);
-    }
+    for (auto& [token, entry] : SavedAdjustment::decodeMemory(stored.toData()))
+        if (*resumeLast || entry.retainedBase) waitingSession[token] = std::move(entry);
 }
 
 std::map<QString, SavedAdjustment> Control::sessionMemory(SessionMoment moment) const
@@ -84,9 +78,7 @@ std::map<QString, SavedAdjustment> Control::sessionMemory(SessionMoment moment) 
 
 void Control::storeSession(const std::map<QString, SavedAdjustment>& memory)
 {
-    PlistValue::Dictionary root;
-    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.encode());
-    const std::optional<QByteArray> bytes = PropertyList::encodeBinary(PlistValue(std::move(root)));
+    const std::optional<QByteArray> bytes = SavedAdjustment::encodeMemory(memory);
     // When the memory cannot be encoded the previous one stays.
     if (!bytes) return;
     // The same memory again (a change that was taken back) costs no file write.

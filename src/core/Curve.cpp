@@ -211,7 +211,10 @@ PlistValue Curve::encode() const
         for (float value : table) entries.emplace_back(double(value));
         tables.emplace_back(std::move(entries));
     }
-    return PlistValue(PlistValue::Dictionary{{QStringLiteral("rgb"), PlistValue(std::move(tables))}});
+    // Emplaced, not listed: an initializer list would copy every table once more.
+    PlistValue::Dictionary dict;
+    dict.emplace(QStringLiteral("rgb"), PlistValue(std::move(tables)));
+    return PlistValue(std::move(dict));
 }
 
 std::optional<Curve> Curve::decode(const PlistValue& value)

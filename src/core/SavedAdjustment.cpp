@@ -69,3 +69,22 @@ std::optional<SavedAdjustment> SavedAdjustment::decode(const PlistValue& value)
     }
     return saved;
 }
+
+std::optional<QByteArray> SavedAdjustment::encodeMemory(const std::map<QString, SavedAdjustment>& memory)
+{
+    PlistValue::Dictionary root;
+    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.encode());
+    return PropertyList::encodeBinary(PlistValue(std::move(root)));
+}
+
+std::map<QString, SavedAdjustment> SavedAdjustment::decodeMemory(const QByteArray& bytes)
+{
+    std::map<QString, SavedAdjustment> memory;
+    const std::optional<PlistValue> root = PropertyList::decode(bytes);
+    if (!root || !root->isDictionary()) return memory;
+    for (const auto& [token, value] : root->toDictionary()) {
+        std::optional<SavedAdjustment> entry = decode(value);
+        if (entry) memory.emplace_hint(memory.end(), token, std::move(*entry));
+    }
+    return memory;
+}

@@ -6,7 +6,10 @@
 #include "core/Curve.h"
 #include "platform/qt/PropertyList.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QUuid>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,4 +25,11 @@ struct SavedAdjustment {
     // Types only: "values" must be an array of numbers and "saturation" a number; an
     // optional key that is present must be well formed; other keys are ignored.
     static std::optional<SavedAdjustment> decode(const PlistValue& value);
+
+    // The stored session memory: a binary property list from display token to record.
+    static std::optional<QByteArray> encodeMemory(const std::map<QString, SavedAdjustment>& memory);
+    // Entry by entry: a record that does not decode is skipped and the others are kept, so
+    // one damaged record cannot cost every other display its memory. Empty when the bytes
+    // are not a property list with a dictionary at its root.
+    static std::map<QString, SavedAdjustment> decodeMemory(const QByteArray& bytes);
 };

@@ -15,9 +15,13 @@
 #include "saturation/Saturation.h"
 #include "split/Zones.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -159,26 +163,26 @@ void preferencesAndSession()
     const QString suiteName = QStringLiteral("Quorvel.Preferences.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const std::optional<Defaults> store = Defaults::suite(suiteName);
     require(store.has_value(), "36: test store opens");
-    auto* c = new Control(store); // kept until the process ends
-    c->resumeLast = true;
-    c->restoreOriginal = false;
-    c->confirmChanges = false;
-    c->selectedChartOnly = true;
+    Control c(store);
+    c.resumeLast = true;
+    c.restoreOriginal = false;
+    c.confirmChanges = false;
+    c.selectedChartOnly = true;
     require(store->boolForKey("resumeLast") && !store->boolForKey("restoreOriginal") &&
                 !store->boolForKey("confirmChanges") && store->boolForKey("selectedChartOnly"),
             "37: settings written to the store");
 
     std::optional<bool> cell;
-    c->locationDecision = [&cell](bool keep) { cell = keep; };
-    c->confirmMode(QStringLiteral("Test"), QStringLiteral("Test"));
-    require(cell == true && c->seconds == 0 && !c->locationDecision, "38: kept at once without confirmation");
-    c->locationDecision = [&cell](bool keep) { cell = keep; };
-    c->finish(false);
+    c.locationDecision = [&cell](bool keep) { cell = keep; };
+    c.confirmMode(QStringLiteral("Test"), QStringLiteral("Test"));
+    require(cell == true && c.seconds == 0 && !c.locationDecision, "38: kept at once without confirmation");
+    c.locationDecision = [&cell](bool keep) { cell = keep; };
+    c.finish(false);
     require(cell == false, "39: finish answers the decision");
 
     const std::vector<double> liftVector = with(neutral, 14, 10);
-    c->waitingSession[QStringLiteral("test")] = SavedAdjustment{liftVector, 1.1, std::nullopt, identity()};
-    c->saveSession();
+    c.waitingSession[QStringLiteral("test")] = SavedAdjustment{liftVector, 1.1, std::nullopt, identity()};
+    c.saveSession();
     const QByteArray data = store->dataForKey("lastAdjustments");
     require(!data.isEmpty(), "40: session memory stored");
     const auto root = PropertyList::decode(data);
@@ -214,10 +218,10 @@ void workspaceAndCurves()
 
 void arrangementAndTint()
 {
-    auto* layout = new Layout(); // kept until the process ends
-    layout->frames = Arrangement{{1, Rect(0, 0, 1440, 900)}, {2, Rect(1440, 0, 1920, 1080)}};
-    layout->move(2, Size{-3360, 0});
-    require(layout->frames->count(2) && layout->frames->at(2).maxX() == 0 && Layout::valid(layout->frames),
+    Layout layout;
+    layout.frames = Arrangement{{1, Rect(0, 0, 1440, 900)}, {2, Rect(1440, 0, 1920, 1080)}};
+    layout.move(2, Size{-3360, 0});
+    require(layout.frames->count(2) && layout.frames->at(2).maxX() == 0 && Layout::valid(layout.frames),
             "41: display snapped against the left edge");
     require(neutral.size() == 17 && labels.size() == 17 && limits.size() == 17, "42: table lengths");
 
@@ -260,6 +264,16 @@ const std::vector<SelfCheckGroup>& selfCheckGroups()
 
 int runSelfChecks()
 {
+    // The checks build controllers, which read the standard store: they get a preferences
+    // folder of their own, so the user's real store is never read, moved aside or written.
+    // Static, so that it is removed also when a failed check ends the run through exit().
+    static QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "Precondition failed: a temporary preferences folder could not be made\n");
+        return EXIT_FAILURE;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+
     // Nothing the checks schedule ever runs: the clock is never advanced.
     static ManualClock clock;
     static SimDesktop desktop(clock);

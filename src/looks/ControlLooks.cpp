@@ -280,7 +280,9 @@ void Control::load(const Look& look, std::optional<QString> only, bool colorOnly
                 if (part.sat != 1 || fxNative.screen->has_value()) fxNative.update(part.sat, id);
             }
         }
-        activeLooks.modify([&](std::map<QString, QUuid>& active) { active[monitor.token] = look.id; });
+        // A structured binding cannot be captured by every compiler: capture a plain reference.
+        const QString& token = monitor.token;
+        activeLooks.modify([&token, &look](std::map<QString, QUuid>& active) { active[token] = look.id; });
     }
 
     if (only) return;

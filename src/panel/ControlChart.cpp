@@ -5,6 +5,7 @@
 
 #include "core/Control.h"
 #include "core/Monitor.h"
+#include "panel/ChartFeed.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
@@ -12,11 +13,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,31 +60,6 @@ bool spawnWithPipe(const QString& program, qint64& pid, int& writeEnd)
     return true;
 }
 
-// Writes all of `bytes` in one call. A full pipe or a short write counts as a failure. A
-// reader that has gone makes the write fail with EPIPE; the SIGPIPE it raises is blocked
-// for the call and taken back before the mask is restored, so it never ends this program.
-bool writeLine(int fd, const QByteArray& bytes)
-{
-    sigset_t pipeSet, old;
-    sigemptyset(&pipeSet);
-    sigaddset(&pipeSet, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-
-    ssize_t n;
-    do {
-        n = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    } while (n < 0 && errno == EINTR);
-    const bool broken = n < 0 && errno == EPIPE;
-
-    if (broken && !sigismember(&old, SIGPIPE)) {
-        const timespec zero{0, 0};
-        while (sigtimedwait(&pipeSet, nullptr, &zero) == SIGPIPE) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return n == bytes.size();
-}
-
 } // namespace
 
 QString Control::chartProgram()
@@ -123,8 +95,17 @@ void Control::updateChart()
     // Companions replaced earlier end on their own once their input is closed.
     std::erase_if(exitingHelpers, [](qint64 pid) { return !running(pid); });
 
+    std::erase_if(closingFeeds, [](const std::shared_ptr<ChartFeed>& f) { return f->closed(); });
+
     if (chart == 0) {
-        if (input) ::close(*input);
+        // The input closes once a line cut by a full pipe is complete.
+        if (feed) {
+            feed->closeWhenDelivered();
+            if (!feed->closed()) closingFeeds.push_back(feed);
+        } else if (input) {
+            ::close(*input);
+        }
+        feed.reset();
         if (helper && running(*helper)) exitingHelpers.push_back(*helper);
         input.reset();
         helper.reset();
@@ -141,14 +122,21 @@ void Control::updateChart()
             status = QStringLiteral("테스트 차트 실행 실패");
             return;
         }
+        feed.reset();
         if (input) ::close(*input);
         helper = pid;
         input = fd;
         lastFrame.clear();
+        // A line that cannot be delivered later is not the last line sent: the next update
+        // writes again (or, once the companion is known to have ended, starts a new one).
+        feed = std::make_shared<ChartFeed>(fd, [this] {
+            status = QStringLiteral("차트 연결 실패");
+            lastFrame.clear();
+        });
     }
 
     if (line == lastFrame) return;
-    if (input && !writeLine(*input, line.toUtf8())) {
+    if (feed && feed->send(line.toUtf8()) == ChartFeed::Sent::Failed) {
         status = QStringLiteral("차트 연결 실패");
         return;
     }

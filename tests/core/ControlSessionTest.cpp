@@ -5,6 +5,8 @@
 #include "ControlFixture.h"
 
 #include "core/SavedAdjustment.h"
+#include "looks/LookBook.h"
+#include "platform/qt/HandBuiltPlist.h"
 #include "platform/qt/PropertyList.h"
 #include "saturation/Saturation.h"
 
@@ -132,6 +134,52 @@ TEST_F(ControlSessionTest, DamagedEntryIsSkippedWhileTheOthersSurvive)
     EXPECT_EQ(away->saturation, 1.2);
     EXPECT_TRUE(SavedAdjustment::decode(stored.at(QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4"))))
         << "the damaged entry is replaced by the display's current state";
+}
+
+TEST_F(ControlSessionTest, HostileMemoryInAGoodStoreCostsOnlyTheMemory)
+{
+    // The memory inside an otherwise sound preferences file: a NUL in a display token,
+    // references that would expand to millions of values, nesting thousands of levels deep.
+    std::vector<QByteArray> doubling{dictOf({1}, {2}), utf16("tok")};
+    for (quint32 i = 3; i <= 25; ++i) doubling.push_back(arrayOf({i, i}));
+    doubling.push_back(QByteArray("\x23\x3f\xf0\0\0\0\0\0\0", 9));
+    std::vector<QByteArray> deep{dictOf({1}, {2}), utf16("tok")};
+    for (quint32 i = 3; i < 5000; ++i) deep.push_back(arrayOf({i}));
+    deep.push_back(arrayOf({}));
+    const std::vector<std::pair<const char*, QByteArray>> hostile = {
+        {"NUL in a token", handBuilt({dictOf({1}, {2}), utf16(QStringLiteral("tok") + QChar(u'\0')), arrayOf({})})},
+        {"shared references", handBuilt(doubling)},
+        {"deep nesting", handBuilt(deep)},
+    };
+    for (const auto& [what, bytes] : hostile) {
+        SCOPED_TRACE(what);
+        QDir(QFileInfo(Defaults::standard().filePath()).absolutePath()).removeRecursively();
+        Defaults::forgetLoadedDomainsForTesting();
+        setSetting("resumeLast", true);
+        Look kept;
+        kept.name = QStringLiteral("보존");
+        kept.values = warmer();
+        ASSERT_TRUE(LookBook{Defaults::standard()}.write({kept}));
+        Defaults::standard().set(memoryKey, PlistValue(bytes));
+
+        auto c = launch();
+        EXPECT_TRUE(c->waitingSession.empty());
+        EXPECT_TRUE(*c->resumeLast);
+        ASSERT_EQ(c->looks->size(), 1u);
+        EXPECT_TRUE(c->looks->front() == kept);
+        const QString folder = QFileInfo(Defaults::standard().filePath()).absolutePath();
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
+
+        // Quitting writes a fresh, sound memory of the connected displays.
+        c->select(laptop);
+        c->set(warmer());
+        quit(c);
+        const PlistValue::Dictionary stored = storedMemory();
+        EXPECT_EQ(stored.size(), 3u);
+        auto next = launch();
+        EXPECT_EQ(next->settings.at(laptop), warmer());
+        quit(next);
+    }
 }
 
 TEST_F(ControlSessionTest, UnpluggedDisplayIsSavedFromItsParkedState)

@@ -118,4 +118,29 @@ TEST(SavedAdjustmentCoding, BinaryPropertyListKeepsNumbersExactly)
     EXPECT_EQ(back->retainedBase->rgb, base.rgb);
 }
 
+TEST(SavedAdjustmentCoding, MemoryOfManyDisplaysWithLongCurvesReadsBackWhole)
+{
+    // 120 remembered displays with 4096-entry curves: the memory still encodes and every
+    // record reads back, so none is lost at the next quit.
+    std::map<QString, SavedAdjustment> memory;
+    Curve base;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<float> table(4096);
+        for (int i = 0; i < 4096; ++i) table[size_t(i)] = float(i) / 4095.0f;
+        base.rgb.push_back(std::move(table));
+    }
+    for (int d = 0; d < 120; ++d)
+        memory[QStringLiteral("token-%1").arg(d)] = SavedAdjustment{neutral, 1.0 + d / 1000.0, std::nullopt, base};
+    const std::optional<QByteArray> bytes = SavedAdjustment::encodeMemory(memory);
+    ASSERT_TRUE(bytes);
+    const std::map<QString, SavedAdjustment> back = SavedAdjustment::decodeMemory(*bytes);
+    ASSERT_EQ(back.size(), memory.size());
+    for (const auto& [token, entry] : memory) {
+        ASSERT_TRUE(back.count(token));
+        EXPECT_EQ(back.at(token).saturation, entry.saturation);
+        ASSERT_TRUE(back.at(token).retainedBase);
+        EXPECT_EQ(back.at(token).retainedBase->rgb, base.rgb);
+    }
+}
+
 } // namespace

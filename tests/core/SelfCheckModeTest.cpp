@@ -5,6 +5,7 @@
 #include "ProgramEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,6 +62,30 @@ TEST(SelfCheckMode, PassingRunPrintsEveryGroupLineInOrder)
         EXPECT_EQ(r.err, QString());
         EXPECT_EQ(r.suites, QStringList());
     }
+}
+
+TEST(SelfCheckMode, NeverTouchesTheUsersStore)
+{
+    // A damaged store in the user's folder: the checks neither read it (which would move it
+    // aside) nor write beside it.
+    QTemporaryDir config;
+    const QString folder = config.filePath(QStringLiteral("Quorvel"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray damaged("bplist00 damaged by a sync tool");
+    QFile file(folder + QStringLiteral("/Quorvel.plist"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    QProcess p;
+    p.setProcessEnvironment(programEnvironment(config.path()));
+    p.start(QStringLiteral(QUORVEL_BINARY), {QStringLiteral("--test")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Quorvel.plist")});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
 }
 
 TEST(SelfCheckMode, LookalikeArgumentsDoNotSelectIt)

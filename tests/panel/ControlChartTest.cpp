@@ -4,10 +4,12 @@
 #include "SimFixture.h"
 #include "core/Control.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 namespace {
 
@@ -141,19 +143,74 @@ TEST_F(ChartTest, CompanionThatStopsReadingFailsTheWriteWithoutEndingTheProgram)
     c.chart = 0;
 }
 
-TEST_F(ChartTest, FullPipeCountsAsAFailedWriteAndKeepsTheLastLine)
+// Runs the event loop (the pipe's writable notifications) until `done` holds.
+bool processUntil(const std::function<bool()>& done)
 {
-    // Never reads: the pipe fills and the non-blocking write is refused.
-    companion(QStringLiteral("sleep 2"));
-    Control c(store);
-    c.chart = 4;
-    bool failed = false;
-    for (int i = 0; i < 64 && !failed; ++i) {
-        c.referencePath = QString(8192, QChar('a' + i % 26)) + QString::number(i);
-        c.updateChart();
-        failed = c.status.get() == QStringLiteral("차트 연결 실패");
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done()) return true;
     }
-    EXPECT_TRUE(failed);
+    return false;
+}
+
+// What the companion recorded once it holds `lines` complete lines, with the event loop
+// running meanwhile.
+QString recordedIn(const QString& path, int lines)
+{
+    QString text;
+    processUntil([&] {
+        QFile f(path);
+        text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return text.count(u'\n') >= lines;
+    });
+    return text;
+}
+
+TEST_F(ChartTest, SlowCompanionGetsEveryLineWholeAndTheNewestLast)
+{
+    // Reads nothing for a while: the first line, longer than the pipe holds, is cut by the
+    // pipe; its rest goes out once the companion reads, then the newest of the later lines.
+    companion(QStringLiteral("sleep 1; cat > \"$OUT\""));
+    Control c(store);
+    QStringList sent;
+    for (int i = 0; i < 3; ++i) {
+        c.referencePath = QString(100000, QChar('a' + i)) + QString::number(i);
+        if (i == 0) c.chart = 4; // starts the companion with this line
+        c.updateChart();
+        sent << c.chartLine();
+        EXPECT_EQ(c.status.get(), QString());
+    }
+    const QString text = recordedIn(out(), 2);
+    EXPECT_EQ(text, sent[0] + sent[2]);
+    EXPECT_EQ(c.status.get(), QString());
+    c.chart = 0;
+}
+
+TEST_F(ChartTest, SwitchingOffClosesTheInputOnlyAfterTheCutLine)
+{
+    companion(QStringLiteral("sleep 1; cat > \"$OUT\""));
+    Control c(store);
+    c.referencePath = QString(200000, QChar('q'));
+    c.chart = 4;
+    const QString line = c.chartLine();
+    c.chart = 0; // the pipe holds only part of the line yet
+    EXPECT_EQ(recordedIn(out(), 1), line);
+}
+
+TEST_F(ChartTest, LineWaitingForACompanionThatEndsReportsTheFailure)
+{
+    // Never reads and ends: the waiting rest can never be delivered.
+    companion(QStringLiteral("sleep 1"));
+    Control c(store);
+    c.referencePath = QString(200000, QChar('z'));
+    c.chart = 4;
+    EXPECT_EQ(c.status.get(), QString());
+    EXPECT_TRUE(processUntil([&] { return c.status.get() == QStringLiteral("차트 연결 실패"); }));
+    // The line counts as not sent: the next update starts a new companion and sends it.
+    companion(QStringLiteral("cat > \"$OUT\""));
+    c.updateChart();
+    EXPECT_EQ(recordedIn(out(), 1), c.chartLine());
     c.chart = 0;
 }
 

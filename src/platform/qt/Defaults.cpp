@@ -6,7 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +57,111 @@ bool fileExists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// A preferences file larger than this is neither read nor written: what the property-list
+// limits admit stays well below it.
+constexpr qint64 maxFileBytes = qint64(64) << 20;
+
+// Temporary files of a write are named <file>.partial-<pid>-<random>; the pid tells whether
+// the process that made one may still be writing it.
+const QString partialInfix = QStringLiteral(".partial-");
+
+enum class Read { Absent, Bytes, Unreadable };
+
+// Reads the file only when it is a regular file of at most maxFileBytes: it is opened
+// without blocking (a FIFO in its place cannot stall the start) and checked on the open
+// descriptor, so what is checked is what is read.
+Read readFile(const QString& path, QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) && !fileExists(path) ? Read::Absent : Read::Unreadable;
+    struct stat st {};
+    Read result = Read::Unreadable;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileBytes) {
+        // One byte more than the limit is asked for, so a file that grew meanwhile is noticed.
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) result = Read::Bytes;
+                break;
+            }
+            got += n;
+            if (got == bytes.size()) {
+                if (got > maxFileBytes) break;
+                bytes.resize(std::min<qsizetype>(got * 2, maxFileBytes + 1));
+            }
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return result;
+}
+
+// Writes `bytes` to a new temporary file beside `path` and renames it over `path`, so the
+// file is always either the old or the new contents.
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error)
+{
+    const QString temp = path + partialInfix + QString::number(::getpid()) + u'-'
+        + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QByteArray native = QFile::encodeName(temp);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += n;
+    }
+    bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    if (!ok) error = QString::fromLocal8Bit(std::strerror(errno));
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (ok && ::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
+        ok = false;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!ok) ::unlink(native.constData());
+    return ok;
+}
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes the temporary files that writes of ended processes (a kill mid-write) left in
+// `folder`. Files of a process that still runs are left alone: it may be writing them.
+void removeStalePartials(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.plist") + partialInfix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const qsizetype at = name.lastIndexOf(partialInfix);
+        const QStringView rest = QStringView(name).sliced(at + partialInfix.size());
+        const qsizetype dash = rest.indexOf(u'-');
+        bool ok = false;
+        const qint64 pid = dash > 0 ? rest.first(dash).toLongLong(&ok) : 0;
+        if (!ok || (pid != ::getpid() && processRuns(pid))) continue;
+        if (QFile::remove(dir.filePath(name)))
+            qCInfo(lcDefaults) << "Removed the stale temporary file" << dir.filePath(name);
+    }
+}
+
+std::set<QString>& sweptFolders()
+{
+    static std::set<QString> folders;
+    return folders;
+}
+
 } // namespace
 
 struct Defaults::Domain {
@@ -64,11 +178,13 @@ struct Defaults::Domain {
 void Defaults::Domain::load(const QString& path)
 {
     loaded = true;
-    if (!fileExists(path))
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const auto root = PropertyList::decode(file.readAll());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (sweptFolders().insert(folder).second) removeStalePartials(folder);
+    QByteArray bytes;
+    const Read read = readFile(path, bytes);
+    if (read == Read::Absent) return;
+    if (read == Read::Bytes) {
+        auto root = PropertyList::decode(bytes);
         if (root && root->isDictionary()) {
             values = root->toDictionary();
             return;
@@ -107,11 +223,11 @@ void Defaults::Domain::write(const QString& path, const QByteArray& bytes) const
                               << "; the change is kept in memory only";
         return;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    QString error;
+    if (writeAtomically(path, bytes, error))
         return;
-    qCWarning(lcDefaults) << "Could not write the defaults file" << path << ":"
-                          << file.errorString() << "; the change is kept in memory only";
+    qCWarning(lcDefaults) << "Could not write the defaults file" << path << ":" << error
+                          << "; the change is kept in memory only";
 }
 
 Defaults::Defaults(QString name, QString path) : name_(std::move(name)), path_(std::move(path)) {}
@@ -162,6 +278,7 @@ bool Defaults::removePersistentDomain(const QString& name)
 void Defaults::forgetLoadedDomainsForTesting()
 {
     loadedDomains().clear();
+    sweptFolders().clear();
 }
 
 PlistValue Defaults::object(const QString& key) const
@@ -209,7 +326,8 @@ bool Defaults::set(const QString& key, const PlistValue& value)
     const std::optional<PlistValue> previous =
         it == d.values.end() ? std::nullopt : std::optional<PlistValue>(it->second);
     d.values.insert_or_assign(key, value);
-    const auto bytes = PropertyList::encodeBinary(PlistValue(d.values));
+    auto bytes = PropertyList::encodeBinary(PlistValue(d.values));
+    if (bytes && bytes->size() > maxFileBytes) bytes.reset(); // it could not be read back
     if (!bytes) {
         if (previous)
             d.values.insert_or_assign(key, *previous);

@@ -1,80 +1,35 @@
 #pragma once
 
-// Property-list values and their binary coding (through libplist). Types are kept exactly:
-// a Boolean is never a number, an integer never a real, a text never data, and reals
-// round-trip bit for bit.
+// Property-list coding: our own strict reader and writer of the binary form, and a reader of
+// the XML form. No input can make the readers recurse, run long or allocate without bound:
+// every limit below is checked before the values are built.
+
+#include "platform/qt/PlistValue.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QString>
-#include <map>
 #include <optional>
-#include <vector>
-
-class PlistValue {
-public:
-    enum class Type { Invalid, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
-    using Array = std::vector<PlistValue>;
-    using Dictionary = std::map<QString, PlistValue>;
-
-    PlistValue() = default; // Invalid: no value
-    PlistValue(bool v);
-    PlistValue(int v);
-    PlistValue(qint64 v);
-    PlistValue(quint32 v);
-    PlistValue(double v);
-    PlistValue(const char* v);
-    PlistValue(const QString& v);
-    PlistValue(const QByteArray& v); // data
-    PlistValue(const QDateTime& v);
-    PlistValue(Array v);
-    PlistValue(Dictionary v);
-
-    Type type() const { return type_; }
-    bool isValid() const { return type_ != Type::Invalid; }
-    bool isBool() const { return type_ == Type::Bool; }
-    bool isInteger() const { return type_ == Type::Integer; }
-    bool isReal() const { return type_ == Type::Real; }
-    bool isNumber() const { return isInteger() || isReal(); }
-    bool isString() const { return type_ == Type::String; }
-    bool isData() const { return type_ == Type::Data; }
-    bool isDate() const { return type_ == Type::Date; }
-    bool isArray() const { return type_ == Type::Array; }
-    bool isDictionary() const { return type_ == Type::Dictionary; }
-
-    // Typed reads; each gives its type's zero value for a value of another type.
-    bool toBool() const;
-    qint64 toInteger() const;
-    double toReal() const; // integers convert
-    QString toString() const;
-    QByteArray toData() const;
-    QDateTime toDate() const;
-    const Array& toArray() const;
-    const Dictionary& toDictionary() const;
-
-    // Dictionary member, or an invalid value when absent or not a dictionary.
-    const PlistValue& operator[](const QString& key) const;
-
-    // Same type and same value; reals compare by their bits (-0.0 is not 0.0, a NaN equals
-    // itself), so a value equals exactly what reads back after coding.
-    friend bool operator==(const PlistValue& a, const PlistValue& b);
-
-private:
-    Type type_ = Type::Invalid;
-    bool b_ = false;
-    qint64 i_ = 0;
-    double r_ = 0;
-    QString s_;
-    QByteArray d_;
-    QDateTime t_;
-    Array a_;
-    Dictionary m_;
-};
 
 namespace PropertyList {
-// The binary property-list form of `value`; none when it cannot be encoded (an invalid value
-// anywhere in the tree).
+
+// Containers nested deeper than this are refused both ways.
+constexpr int maxDepth = 512;
+// Values in the decoded tree, dictionary keys included, counting every use of a shared
+// object. A binary file may share texts, numbers and data between their uses, but not
+// arrays or dictionaries (no writer does, and a few hundred bytes of shared containers could
+// otherwise stand for millions of values), so the values grow only with the file.
+// 2^21 holds the session memory of 170 displays with 4096-entry curves.
+constexpr quint64 maxNodes = quint64(1) << 21;
+// Bytes of texts (two per UTF-16 unit) and data in the decoded tree, counting every use.
+constexpr quint64 maxPayloadBytes = quint64(1) << 25;
+
+// The binary property-list form of `value`; none when it cannot be written faithfully: an
+// invalid value, a text or key holding a NUL or a lone surrogate, a date that is not a
+// finite instant, or a tree beyond a limit the reader enforces (nesting deeper than maxDepth,
+// more than maxNodes values or maxPayloadBytes of texts and data). Linear in the size of the
+// tree.
 std::optional<QByteArray> encodeBinary(const PlistValue& value);
-// Decodes a property list in binary or XML form; none when the bytes are not one.
+// Decodes a property list in binary or XML form; none when the bytes are not one or exceed
+// a limit. Whatever decodes encodes again and decodes to an equal value.
 std::optional<PlistValue> decode(const QByteArray& bytes);
+
 } // namespace PropertyList

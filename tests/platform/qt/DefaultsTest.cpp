@@ -1,9 +1,15 @@
 #include "platform/qt/Defaults.h"
 
+#include "HandBuiltPlist.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QTimeZone>
 #include <QUuid>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,12 +219,33 @@ TEST_F(DefaultsTest, SuiteNamesThatAreNotPlainFileNamesAreRefused)
     }
 }
 
+// A preferences file whose only fault is deep inside: every hostile shape found against the
+// store, each small.
+std::vector<std::pair<const char*, QByteArray>> hostileStores()
+{
+    const QString nulKey = QStringLiteral("resumeLast") + QChar(u'\0');
+    QByteArray hiddenDepth = "<plist><dict><key>a</key>";
+    for (int i = 0; i < 180000; ++i) hiddenDepth += "<array><!--</array>-->";
+    hiddenDepth += QByteArray("</array>").repeated(180000) + "</dict></plist>";
+    return {
+        {"NUL in a key", handBuilt({dictOf({1}, {2}), utf16(nulKey), QByteArray("\x09", 1)})},
+        {"nesting hidden from a tag count", hiddenDepth},
+        {"shared references expanding to millions", [&] {
+             std::vector<QByteArray> objects{dictOf({1}, {2}), utf16("k")};
+             for (quint32 i = 3; i <= 25; ++i) objects.push_back(arrayOf({i, i}));
+             objects.push_back(QByteArray("\x10\x07", 2));
+             return handBuilt(objects);
+         }()},
+    };
+}
+
 TEST_F(DefaultsTest, UnreadableFileIsMovedAsideNeverOverwritten)
 {
-    const std::vector<std::pair<const char*, QByteArray>> unreadable = {
+    std::vector<std::pair<const char*, QByteArray>> unreadable = {
         {"garbage", QByteArray("not a property list \0\xff", 23)},
         {"root not a dictionary", PropertyList::encodeBinary(PlistValue::Array{1}).value()},
     };
+    for (auto& hostile : hostileStores()) unreadable.push_back(std::move(hostile));
     for (const auto& [what, bytes] : unreadable) {
         SCOPED_TRACE(what);
         QDir(folder()).removeRecursively();
@@ -257,3 +284,85 @@ TEST_F(DefaultsTest, FailedWriteIsReportedAndTheValueStaysInMemory)
 }
 
 } // namespace
+
+TEST_F(DefaultsTest, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    const QString path = folder() + "/Quorvel.plist";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a file of 65 MB", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(qint64(65) << 20)); // sparse: nothing to read is written
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        Defaults::forgetLoadedDomainsForTesting();
+        c.make();
+        Warnings warnings;
+        Defaults store = Defaults::standard(); // a FIFO would block here for ever
+        EXPECT_TRUE(store.keys().empty());
+        EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.unreadable-*"}, QDir::AllEntries | QDir::System).size(), 1);
+        EXPECT_TRUE(store.set("confirmChanges", false));
+        Defaults::forgetLoadedDomainsForTesting();
+        EXPECT_TRUE(Defaults::standard().object("confirmChanges") == PlistValue(false));
+    }
+    EXPECT_TRUE(QFileInfo("/dev/zero").isReadable());
+}
+
+TEST_F(DefaultsTest, DatesOfAnyCenturyAreKeptAndLaterSavesStillWork)
+{
+    const QDateTime old(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QDateTime far(QDate(2500, 7, 1), QTime(12, 30, 0, 250), QTimeZone::utc());
+    const PlistValue justBefore1932 = PlistValue::date(-2147483648.5);
+    {
+        Defaults store = Defaults::standard();
+        EXPECT_TRUE(store.set("old", old));
+        EXPECT_TRUE(store.set("far", far));
+        EXPECT_TRUE(store.set("edge", justBefore1932));
+    }
+    Defaults::forgetLoadedDomainsForTesting();
+    Defaults store = Defaults::standard();
+    EXPECT_EQ(store.object("old").toDate(), old);
+    EXPECT_EQ(store.object("far").toDate(), far);
+    EXPECT_TRUE(store.object("edge") == justBefore1932);
+    EXPECT_TRUE(store.set("lastAdjustments", QByteArray("memory")));
+    Defaults::forgetLoadedDomainsForTesting();
+    EXPECT_EQ(Defaults::standard().dataForKey("lastAdjustments"), QByteArray("memory"));
+    EXPECT_TRUE(Defaults::standard().object("edge") == justBefore1932);
+}
+
+TEST_F(DefaultsTest, TemporaryFilesOfEndedWritesAreRemovedAtStart)
+{
+    // The pid of a process that has ended and been reaped.
+    QProcess ended;
+    ended.start("/bin/true");
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 gone = ended.processId() > 0 ? ended.processId() : 999999;
+    const QString stale = folder() + QStringLiteral("/Quorvel.plist.partial-%1-abc").arg(gone);
+    const QString staleSuite = folder() + QStringLiteral("/QV.x.plist.partial-%1-def").arg(gone);
+    const QString live = folder() + QStringLiteral("/Quorvel.plist.partial-1-ghi"); // pid 1 always runs
+    const QString unrelated = folder() + QStringLiteral("/notes.txt");
+    for (const QString& p : {stale, staleSuite, live, unrelated}) write(p, "x");
+    write(folder() + "/Quorvel.plist", PropertyList::encodeBinary(Dictionary{{"resumeLast", true}}).value());
+
+    Defaults store = Defaults::standard();
+    EXPECT_TRUE(store.boolForKey("resumeLast"));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(staleSuite));
+    EXPECT_TRUE(QFile::exists(live));
+    EXPECT_TRUE(QFile::exists(unrelated));
+
+    // A write leaves only the file itself.
+    EXPECT_TRUE(store.set("resumeLast", false));
+    EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.partial-*"}, QDir::Files), QStringList{QFileInfo(live).fileName()});
+}

@@ -1,5 +1,7 @@
 #include "platform/qt/PropertyList.h"
 
+#include "HandBuiltPlist.h"
+
 #include <QTimeZone>
 #include <QtEndian>
 #include <bit>
@@ -92,7 +94,6 @@ TEST(PropertyList, RefusesWhatItCannotWriteFaithfully)
         {"key with NUL", Dictionary{{QString(QStringLiteral("a") + QChar(u'\0')), 1}}},
         {"lone surrogate", QString(QChar(0xD800))},
         {"invalid date", QDateTime()},
-        {"date beyond 32-bit seconds", utc(2100, 1, 1, 0, 0, 0, 0)},
         {"nesting too deep", deep},
     };
     for (const Sample& s : refused) {
@@ -120,41 +121,6 @@ TEST(PropertyList, DecodesXml)
     const auto decoded = PropertyList::decode(xml);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_TRUE(*decoded == expected);
-}
-
-// A binary property list built by hand, for shapes no encoder writes: 4-byte offsets and
-// references; each object is given as its bytes.
-QByteArray handBuilt(const std::vector<QByteArray>& objects)
-{
-    QByteArray out("bplist00");
-    std::vector<quint32> offsets;
-    for (const QByteArray& o : objects) {
-        offsets.push_back(quint32(out.size()));
-        out += o;
-    }
-    const quint64 table = quint64(out.size());
-    for (quint32 o : offsets) {
-        const quint32 be = qToBigEndian(o);
-        out.append(reinterpret_cast<const char*>(&be), 4);
-    }
-    out += QByteArray(6, '\0');
-    out += char(4);
-    out += char(4);
-    for (quint64 v : {quint64(objects.size()), quint64(0), table}) {
-        const quint64 be = qToBigEndian(v);
-        out.append(reinterpret_cast<const char*>(&be), 8);
-    }
-    return out;
-}
-
-QByteArray arrayOf(std::initializer_list<quint32> refs)
-{
-    QByteArray o(1, char(0xA0 | refs.size()));
-    for (quint32 r : refs) {
-        const quint32 be = qToBigEndian(r);
-        o.append(reinterpret_cast<const char*>(&be), 4);
-    }
-    return o;
 }
 
 TEST(PropertyList, GarbageAndHostileShapesDecodeToNothing)
@@ -240,3 +206,125 @@ TEST(PlistValue, ReadsAreTypedExactly)
 }
 
 } // namespace
+
+TEST(PropertyList, KeysAndTextsWithNulAreRefused)
+{
+    const QString nulKey = QStringLiteral("a") + QChar(u'\0');
+    const QByteArray file = handBuilt({dictOf({1}, {2}), utf16(nulKey), QByteArray("\x10\x01", 2)});
+    EXPECT_LT(file.size(), 80);
+    EXPECT_FALSE(PropertyList::decode(file).has_value());
+    // The same file with an ordinary key decodes, so the refusal is the NUL's.
+    const QByteArray plain = handBuilt({dictOf({1}, {2}), utf16(QStringLiteral("ab")), QByteArray("\x10\x01", 2)});
+    const auto v = PropertyList::decode(plain);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_TRUE(*v == PlistValue(Dictionary{{"ab", 1}}));
+
+    const QByteArray xml = "<plist><dict><key>a&#0;</key><true/></dict></plist>";
+    EXPECT_FALSE(PropertyList::decode(xml).has_value());
+}
+
+TEST(PropertyList, XmlNestingCountsOnlyRealElements)
+{
+    // Closing tags hidden in comments, CDATA and processing instructions do not make deep
+    // nesting pass: 180000 real levels are refused.
+    QByteArray deep = "<plist>";
+    for (int i = 0; i < 180000; ++i) deep += "<array><!--</array>-->";
+    deep += QByteArray("</array>").repeated(180000) + "</plist>";
+    EXPECT_FALSE(PropertyList::decode(deep).has_value());
+    QByteArray cdata = "<plist>";
+    for (int i = 0; i < 180000; ++i) cdata += "<array><?pi </array>?>";
+    EXPECT_FALSE(PropertyList::decode(cdata).has_value());
+
+    // And what sits in them is not a value.
+    const QByteArray tricky = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><!-- <integer>9</integer> -->"
+                              "<string><![CDATA[<b>&]]></string><?note <dict>?><integer>3</integer></array></plist>";
+    const auto v = PropertyList::decode(tricky);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_TRUE(*v == PlistValue(Array{"<b>&", 3}));
+
+    // Declared entities could expand a few bytes into gigabytes of text.
+    const QByteArray entities = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\">]>"
+                                "<plist><string>&a;&a;</string></plist>";
+    EXPECT_FALSE(PropertyList::decode(entities).has_value());
+}
+
+TEST(PropertyList, SharedObjectsCannotExpandBeyondTheLimits)
+{
+    // 22 arrays that each hold the next one twice: 130 bytes for 4 million values.
+    std::vector<QByteArray> doubling;
+    for (quint32 i = 1; i <= 22; ++i) doubling.push_back(arrayOf({i, i}));
+    doubling.push_back(QByteArray("\x10\x07", 2));
+    EXPECT_FALSE(PropertyList::decode(handBuilt(doubling)).has_value());
+
+    // 1 MB of data used 1000 times would be a gigabyte.
+    QByteArray blob(1, char(0x4F));
+    blob += char(0x12);
+    const quint32 len = qToBigEndian(quint32(1 << 20));
+    blob.append(reinterpret_cast<const char*>(&len), 4);
+    blob += QByteArray(1 << 20, 'x');
+    QByteArray many(1, char(0xAF));
+    many += "\x11\x03\xe8";
+    for (int i = 0; i < 1000; ++i) many.append("\0\0\0\1", 4);
+    EXPECT_FALSE(PropertyList::decode(handBuilt({many, blob})).has_value());
+
+    // A container used twice: no writer shares arrays or dictionaries.
+    EXPECT_FALSE(PropertyList::decode(handBuilt({arrayOf({1, 1}), arrayOf({})})).has_value());
+
+    // Shared texts and numbers are what other writers produce, and they read as plain copies.
+    std::vector<QByteArray> shared{arrayOf({1, 2, 1, 2, 1}), utf16(QString::fromUtf8("공유")), QByteArray("\x10\x07", 2)};
+    const auto v = PropertyList::decode(handBuilt(shared));
+    ASSERT_TRUE(v.has_value());
+    const PlistValue text = QString::fromUtf8("공유");
+    const PlistValue expected = Array{text, 7, text, 7, text};
+    EXPECT_TRUE(*v == expected);
+    EXPECT_TRUE(PropertyList::decode(PropertyList::encodeBinary(*v).value()) == expected);
+}
+
+TEST(PropertyList, WhatTheReaderRefusesIsNeverWritten)
+{
+    // A tree just over each limit cannot be encoded, so no file is written that would be
+    // moved aside at the next start.
+    const PlistValue bigData = QByteArray(qsizetype(PropertyList::maxPayloadBytes) + 1, 'x');
+    const PlistValue bigText = QString(qsizetype(PropertyList::maxPayloadBytes / 2) + 1, u'x');
+    const PlistValue manyValues = Array(size_t(PropertyList::maxNodes), PlistValue(true));
+    for (const PlistValue* v : {&bigData, &bigText, &manyValues}) EXPECT_FALSE(PropertyList::encodeBinary(*v).has_value());
+    // One less fits, and reads back.
+    const PlistValue justData = QByteArray(qsizetype(PropertyList::maxPayloadBytes), 'x');
+    const PlistValue justValues = Array(size_t(PropertyList::maxNodes - 1), PlistValue(true));
+    for (const PlistValue* v : {&justData, &justValues}) {
+        const auto bytes = PropertyList::encodeBinary(*v);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(PropertyList::decode(*bytes) == *v);
+    }
+}
+
+TEST(PropertyList, EveryFiniteDateRoundTripsExactly)
+{
+    const double before1932 = -2147483648.5; // just before the 32-bit second count ends
+    const std::vector<double> seconds = {
+        0.0, -0.0, before1932, -2147483649.0, 2147483648.0, 1e15, -1e15, 1e300, -1e300,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+        std::numeric_limits<double>::denorm_min(), -0.000001, 0.123456789,
+    };
+    for (const double s : seconds) {
+        SCOPED_TRACE(s);
+        const PlistValue date = PlistValue::date(s);
+        const auto bytes = PropertyList::encodeBinary(Dictionary{{"t", date}});
+        ASSERT_TRUE(bytes.has_value());
+        const auto back = PropertyList::decode(*bytes);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE((*back)["t"] == date);
+        EXPECT_EQ(std::bit_cast<quint64>((*back)["t"].dateSeconds()), std::bit_cast<quint64>(s));
+    }
+    // Instants QDateTime holds come back to the millisecond, far outside 1932...2069 too.
+    for (const QDateTime& t : {utc(1, 1, 1, 0, 0, 0, 1), utc(1900, 6, 1, 12, 0, 0, 999), utc(9999, 12, 31, 23, 59, 59, 999)}) {
+        const auto back = PropertyList::decode(PropertyList::encodeBinary(PlistValue(t)).value());
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->toDate(), t) << t.toString(Qt::ISODateWithMs).toStdString();
+    }
+    // A date that is not an instant is neither read nor written.
+    for (const double s : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(PropertyList::encodeBinary(PlistValue::date(s)).has_value());
+        EXPECT_FALSE(PropertyList::decode(handBuilt({dateObject(s)})).has_value());
+    }
+}

@@ -51,7 +51,7 @@ TEST_F(X11ServerTest, TransactionAppliesADraggedArrangementAtCompletionOnly)
     EXPECT_EQ(probe->output("DUMMY0").rect, Rect(0, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY2").rect, Rect(0, 1080, 1920, 1080));
-    EXPECT_EQ(probe->screenSize(), Size(3840, 2160));
+    EXPECT_EQ(probe->screenSize(), (Size{3840, 2160}));
     EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
     EXPECT_EQ(desktop->bounds(id("DUMMY2")), Rect(0, 1080, 1920, 1080));
 
@@ -80,7 +80,7 @@ TEST_F(X11ServerTest, DisplayPutAtTheOriginBecomesPrimaryAndEverythingShiftsOnto
     EXPECT_EQ(probe->output("DUMMY0").rect, Rect(0, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY2").rect, Rect(3840, 200, 1920, 1080));
-    EXPECT_EQ(probe->screenSize(), Size(5760, 1280));
+    EXPECT_EQ(probe->screenSize(), (Size{5760, 1280}));
 
     EXPECT_EQ(desktop->mainDisplayID(), id("DUMMY1"));
     EXPECT_EQ(desktop->bounds(id("DUMMY1")), Rect(0, 0, 1920, 1080));
@@ -95,7 +95,7 @@ TEST_F(X11ServerTest, MirroringPutsTheDisplayOverItsMasterAndEndingItMovesItOut)
     ASSERT_EQ(desktop->configureMirror(config, id("DUMMY2"), id("DUMMY0")), DisplayError::Success);
     ASSERT_EQ(desktop->complete(config, ConfigureOption::ForSession), DisplayError::Success);
     EXPECT_EQ(probe->output("DUMMY2").rect, probe->output("DUMMY0").rect);
-    EXPECT_EQ(probe->screenSize(), Size(3840, 1080));
+    EXPECT_EQ(probe->screenSize(), (Size{3840, 1080}));
     EXPECT_TRUE(desktop->isInMirrorSet(id("DUMMY2")));
     EXPECT_TRUE(desktop->isInMirrorSet(id("DUMMY0")));
     EXPECT_FALSE(desktop->isInMirrorSet(id("DUMMY1")));

@@ -126,7 +126,7 @@ TEST_F(X11PlatformTest, ModeChangeOfTheMiddleKeepsTheRightNeighbourAdjacentAndRe
     const XProbe::Output right = probe->output("DUMMY2");
     EXPECT_EQ(middle.rect, Rect(1920, 0, 1600, 900));
     EXPECT_EQ(right.rect.minX(), middle.rect.maxX());
-    EXPECT_EQ(right.rect.size, Size(1920, 1080));
+    EXPECT_EQ(right.rect.size, (Size{1920, 1080}));
     EXPECT_LT(right.rect.minY(), middle.rect.maxY()); // still sharing an edge
     EXPECT_EQ(probe->output("DUMMY0").rect, Rect(0, 0, 1920, 1080));
 

@@ -158,13 +158,13 @@ TEST_F(X11ServerTest, DirectModeSetKeepsTheRightHandNeighbourAdjacent)
     EXPECT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1280, 720));
     EXPECT_EQ(probe->output("DUMMY2").rect, Rect(3200, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY0").rect, Rect(0, 0, 1920, 1080));
-    EXPECT_EQ(probe->screenSize(), Size(5120, 1080));
+    EXPECT_EQ(probe->screenSize(), (Size{5120, 1080}));
     EXPECT_EQ(desktop->currentMode(middle), *small);
 
     ASSERT_EQ(desktop->setDisplayMode(middle, *original), DisplayError::Success);
     EXPECT_EQ(probe->output("DUMMY1").rect, Rect(1920, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY2").rect, Rect(3840, 0, 1920, 1080));
-    EXPECT_EQ(probe->screenSize(), Size(5760, 1080));
+    EXPECT_EQ(probe->screenSize(), (Size{5760, 1080}));
 
     // A mode this output does not offer is refused before anything changes.
     DisplayMode foreign;

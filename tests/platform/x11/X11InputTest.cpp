@@ -12,14 +12,14 @@ const unsigned shiftMask = 1 << 0, controlMask = 1 << 2, lockMask = 1 << 1;
 TEST_F(X11ServerTest, CursorWarpsAndReadsInGlobalPoints)
 {
     ASSERT_EQ(desktop->warpCursor({2500, 500}), DisplayError::Success);
-    EXPECT_EQ(probe->pointer(), Point(2500, 500));
-    EXPECT_EQ(desktop->cursorPosition(), Point(2500, 500));
+    EXPECT_EQ(probe->pointer(), (Point{2500, 500}));
+    EXPECT_EQ(desktop->cursorPosition(), (Point{2500, 500}));
 
     // With the middle display as the main one, global points are relative to its corner.
     ASSERT_TRUE(probe->xrandr({"--output", "DUMMY1", "--primary"}));
     ASSERT_EQ(desktop->warpCursor({-100, 10}), DisplayError::Success);
-    EXPECT_EQ(probe->pointer(), Point(1820, 10));
-    EXPECT_EQ(desktop->cursorPosition(), Point(-100, 10));
+    EXPECT_EQ(probe->pointer(), (Point{1820, 10}));
+    EXPECT_EQ(desktop->cursorPosition(), (Point{-100, 10}));
     EXPECT_EQ(desktop->warpCursor({std::nan(""), 0}), DisplayError::IllegalArgument);
 }
 

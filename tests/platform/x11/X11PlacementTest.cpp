@@ -30,7 +30,7 @@ TEST_F(X11PlatformTest, DraggedArrangementIsCommittedAndTheServerShowsTheNewOrig
     EXPECT_EQ(probe->output("DUMMY0").rect, Rect(1920, 0, 1920, 1080));
     EXPECT_EQ(probe->output("DUMMY1").rect, Rect(3840, 0, 1920, 1080));
     EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
-    EXPECT_EQ(probe->screenSize(), Size(5760, 1280));
+    EXPECT_EQ(probe->screenSize(), (Size{5760, 1280}));
 
     // A little later the arrangement is read again: the system kept it as committed.
     settle();

@@ -60,7 +60,7 @@ TEST_F(X11ServerTest, TestClientIsListedWithItsFrameAndMovesToAnotherDisplay)
     EXPECT_EQ(probe->frame(window)->origin, target);
     EXPECT_EQ(attribute<Point>(*desktop, element, "AXPosition"), target);
     ASSERT_EQ(desktop->setAttributeValue(element, QStringLiteral("AXSize"), Size{640, 480}), AXError::Success);
-    EXPECT_EQ(probe->frame(window)->size, Size(640, 480));
+    EXPECT_EQ(probe->frame(window)->size, (Size{640, 480}));
     EXPECT_TRUE(right.contains(probe->frame(window)->center()));
     EXPECT_EQ(desktop->setAttributeValue(element, QStringLiteral("AXPosition"), Size{1, 1}), AXError::IllegalArgument);
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (leak checking
+# included) in its own build folder and runs every test under them. Any report fails the
+# test it happens in; nothing is suppressed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${QUORVEL_SANITIZE_BUILD_DIR:-build-asan}
+jobs=$(nproc)
+[ "$jobs" -gt 12 ] && jobs=12
+CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_BUILD_BENCH=OFF
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

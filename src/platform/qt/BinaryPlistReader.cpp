@@ -1,0 +1,347 @@
+// The binary property-list reader. It works in two passes over the object graph, neither of
+// them recursive: the first walks the references depth-first, refusing cycles, shared
+// containers, references out of range and objects that overrun their file, and measures what
+// the tree would expand to (depth, values, text and data bytes, counting every use of a
+// shared object); only when that is inside the limits does the second pass build the values,
+// children before parents.
+
+#include "platform/qt/PlistReaders.h"
+
+#include "platform/qt/PlistText.h"
+#include "platform/qt/PropertyList.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using PropertyList::maxDepth;
+using PropertyList::maxNodes;
+using PropertyList::maxPayloadBytes;
+
+constexpr size_t headerSize = 8;
+constexpr size_t trailerSize = 32;
+
+// One object as its header describes it.
+struct Object {
+    quint8 kind = 0;     // the marker's high half
+    quint8 low = 0;      // the marker's low half
+    size_t body = 0;     // where the payload or the references start
+    quint64 length = 0;  // texts: characters; data: bytes; containers: entries
+};
+
+// Kept small: there is one per object of the file. Every count fits 32 bits because the
+// limits are far below that and counting stops at the first excess.
+struct Measure {
+    Object object;
+    quint8 state = 0; // 0 unseen, 1 on the current path, 2 measured
+    quint8 parsed = 0;
+    quint16 height = 0;
+    quint32 nodes = 0;
+    quint32 payload = 0;
+    quint32 slot = 0; // its place in the children-first order
+};
+static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPayloadBytes < (quint64(1) << 31));
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(size_t(bytes.size()))
+    {
+    }
+
+    std::optional<PlistValue> read()
+    {
+        if (!readTrailer()) return std::nullopt;
+        objects_.assign(size_t(count_), Measure{});
+        if (!measure()) return std::nullopt;
+        return build();
+    }
+
+private:
+    quint64 bigEndian(size_t at, size_t width) const
+    {
+        switch (width) {
+        case 1: return data_[at];
+        case 2: return qFromBigEndian<quint16>(data_ + at);
+        case 4: return qFromBigEndian<quint32>(data_ + at);
+        case 8: return qFromBigEndian<quint64>(data_ + at);
+        }
+        quint64 v = 0;
+        for (size_t i = 0; i < width; ++i) v = (v << 8) | data_[at + i];
+        return v;
+    }
+
+    bool readTrailer()
+    {
+        if (size_ < headerSize + trailerSize || std::memcmp(data_, "bplist00", headerSize) != 0) return false;
+        // Offsets and lengths are then far inside every width used here.
+        if (size_ >= (size_t(1) << 31)) return false;
+        const size_t t = size_ - trailerSize;
+        offsetWidth_ = data_[t + 6];
+        refWidth_ = data_[t + 7];
+        count_ = bigEndian(t + 8, 8);
+        root_ = bigEndian(t + 16, 8);
+        const quint64 table = bigEndian(t + 24, 8);
+        if (offsetWidth_ < 1 || offsetWidth_ > 8 || refWidth_ < 1 || refWidth_ > 8) return false;
+        if (count_ == 0 || root_ >= count_ || table < headerSize || table > t) return false;
+        // More objects than a tree may hold values: nothing writes such a file.
+        if (count_ > maxNodes) return false;
+        if (count_ > (t - table) / offsetWidth_) return false; // the offset table overruns
+        table_ = size_t(table);
+        end_ = table_; // objects lie between the header and the offset table
+        return true;
+    }
+
+    // Parses the header of object `index`: its kind, length and where its body starts, with
+    // the body inside the object area.
+    bool parse(quint64 index)
+    {
+        Measure& m = objects_[size_t(index)];
+        if (m.parsed) return true;
+        const quint64 offset = bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_);
+        if (offset < headerSize || offset >= end_) return false;
+        size_t at = size_t(offset);
+        const quint8 marker = data_[at++];
+        Object o{quint8(marker >> 4), quint8(marker & 0xF), at, 0};
+        switch (o.kind) {
+        case 0x0:
+            if (o.low != 0x8 && o.low != 0x9) return false; // null and fill have no value here
+            break;
+        case 0x1:
+            if (o.low > 4 || end_ - at < (size_t(1) << o.low)) return false;
+            break;
+        case 0x2:
+            if ((o.low != 2 && o.low != 3) || end_ - at < (size_t(1) << o.low)) return false;
+            break;
+        case 0x3:
+            if (o.low != 3 || end_ - at < 8) return false;
+            break;
+        case 0x4:
+        case 0x5:
+        case 0x6:
+        case 0xA:
+        case 0xD: {
+            quint64 length = o.low;
+            if (o.low == 0xF) {
+                // The length follows as an integer object of 1, 2, 4 or 8 bytes.
+                if (at >= end_) return false;
+                const quint8 lengthMarker = data_[at++];
+                if ((lengthMarker >> 4) != 0x1 || (lengthMarker & 0xF) > 3) return false;
+                const size_t width = size_t(1) << (lengthMarker & 0xF);
+                if (end_ - at < width) return false;
+                length = bigEndian(at, width);
+                at += width;
+            }
+            o.body = at;
+            o.length = length;
+            const quint64 unit = o.kind == 0x6 ? 2 : o.kind == 0xA ? refWidth_ : o.kind == 0xD ? 2 * refWidth_ : 1;
+            if (length > (end_ - at) / unit) return false; // the body overruns the objects
+            break;
+        }
+        default: return false; // sets, keyed-archive UIDs and unknown kinds have no value here
+        }
+        m.object = o;
+        m.parsed = 1;
+        return true;
+    }
+
+    quint64 entries(const Object& o) const { return o.kind == 0xD ? 2 * o.length : o.kind == 0xA ? o.length : 0; }
+
+    quint64 child(const Object& o, quint64 i) const { return bigEndian(o.body + size_t(i) * refWidth_, refWidth_); }
+
+    static bool isContainer(const Object& o) { return o.kind == 0xA || o.kind == 0xD; }
+
+    // Texts count as the UTF-16 they become, as the writer counts them.
+    static quint64 ownPayload(const Object& o)
+    {
+        if (o.kind == 0x5 || o.kind == 0x6) return 2 * o.length;
+        return o.kind == 0x4 ? o.length : 0;
+    }
+
+    // Depth-first over the graph without recursion: refuses cycles, shared containers, bad
+    // references and anything that would expand beyond the limits, and records the
+    // containers in children-first order. Each reference is read once; a container's
+    // totals gather on its frame while its children are visited.
+    bool measure()
+    {
+        struct Frame {
+            quint64 index;
+            quint64 next = 0;
+            quint64 nodes = 1;
+            quint64 payload = 0;
+            int height = 0;
+        };
+        std::vector<Frame> path;
+        if (!parse(root_)) return false;
+        Measure& root = objects_[size_t(root_)];
+        if (!isContainer(root.object)) {
+            root.state = 2;
+            return ownPayload(root.object) <= maxPayloadBytes;
+        }
+        root.state = 1;
+        path.push_back({root_});
+        while (!path.empty()) {
+            Frame& top = path.back();
+            const Object& o = objects_[size_t(top.index)].object;
+            if (top.next < entries(o)) {
+                const bool isKey = o.kind == 0xD && top.next < o.length;
+                const quint64 c = child(o, top.next++);
+                if (c >= count_) return false;
+                Measure& cm = objects_[size_t(c)];
+                if (cm.state == 1) return false; // a cycle
+                if (cm.state == 0) {
+                    if (!parse(c)) return false;
+                    if (isContainer(cm.object)) {
+                        if (path.size() > size_t(maxDepth)) return false;
+                        cm.state = 1;
+                        path.push_back({c});
+                        continue;
+                    }
+                    cm.state = 2; // a leaf is measured at once
+                    cm.nodes = 1;
+                    cm.payload = quint32(std::min(ownPayload(cm.object), maxPayloadBytes + 1));
+                } else if (isContainer(cm.object)) {
+                    return false; // a shared container
+                }
+                if (isKey && cm.object.kind != 0x5 && cm.object.kind != 0x6) return false; // keys are texts
+                top.nodes += cm.nodes;
+                top.payload += cm.payload;
+                top.height = std::max(top.height, int(cm.height) + 1);
+                // Each child adds at most the limit, so the sums cannot wrap before this stops.
+                if (top.nodes > maxNodes || top.payload > maxPayloadBytes) return false;
+                continue;
+            }
+            if (top.height > maxDepth) return false;
+            Measure& done = objects_[size_t(top.index)];
+            done.height = quint16(top.height);
+            done.nodes = quint32(top.nodes);
+            done.payload = quint32(top.payload);
+            done.state = 2;
+            done.slot = quint32(order_.size());
+            order_.push_back(top.index);
+            path.pop_back();
+            if (path.empty()) break;
+            Frame& parent = path.back();
+            parent.nodes += done.nodes;
+            parent.payload += done.payload;
+            parent.height = std::max(parent.height, top.height + 1);
+            if (parent.nodes > maxNodes || parent.payload > maxPayloadBytes) return false;
+        }
+        return true;
+    }
+
+    std::optional<PlistValue> scalar(const Object& o) const
+    {
+        switch (o.kind) {
+        case 0x0: return PlistValue(o.low == 0x9);
+        case 0x1: {
+            const size_t width = size_t(1) << o.low;
+            if (width < 8) return PlistValue(qint64(bigEndian(o.body, width)));
+            if (width == 8) return PlistValue(qint64(bigEndian(o.body, 8)));
+            // 16 bytes: a signed 128-bit integer, taken when it fits 64 bits.
+            const quint64 high = bigEndian(o.body, 8);
+            const quint64 low = bigEndian(o.body + 8, 8);
+            const bool fits = (high == 0 && low <= quint64(INT64_MAX)) || (high == ~quint64(0) && low > quint64(INT64_MAX));
+            if (!fits) return std::nullopt;
+            return PlistValue(qint64(low));
+        }
+        case 0x2:
+            if (o.low == 2) return PlistValue(double(std::bit_cast<float>(quint32(bigEndian(o.body, 4)))));
+            return PlistValue(std::bit_cast<double>(bigEndian(o.body, 8)));
+        case 0x3: {
+            const double seconds = std::bit_cast<double>(bigEndian(o.body, 8));
+            if (!std::isfinite(seconds)) return std::nullopt; // not an instant
+            return PlistValue::date(seconds);
+        }
+        case 0x4:
+            return PlistValue(QByteArray(reinterpret_cast<const char*>(data_ + o.body), qsizetype(o.length)));
+        case 0x5: {
+            const char* text = reinterpret_cast<const char*>(data_ + o.body);
+            for (quint64 i = 0; i < o.length; ++i)
+                if (text[i] == 0 || uchar(text[i]) >= 0x80) return std::nullopt;
+            return PlistValue(QString::fromLatin1(text, qsizetype(o.length)));
+        }
+        case 0x6: {
+            QString text(qsizetype(o.length), Qt::Uninitialized);
+            QChar* out = text.data();
+            for (quint64 i = 0; i < o.length; ++i) out[i] = QChar(char16_t(bigEndian(o.body + 2 * size_t(i), 2)));
+            if (!PropertyList::storableText(text)) return std::nullopt;
+            return PlistValue(text);
+        }
+        }
+        return std::nullopt;
+    }
+
+    // Builds every container after its children: a child container used once is moved into
+    // its parent; leaves are made where they are used.
+    std::optional<PlistValue> build()
+    {
+        const Object& rootObject = objects_[size_t(root_)].object;
+        if (!isContainer(rootObject)) return scalar(rootObject);
+        std::vector<PlistValue> built(order_.size());
+        bool ok = true;
+        auto take = [&](quint64 c) -> PlistValue {
+            const Measure& cm = objects_[size_t(c)];
+            if (isContainer(cm.object)) return std::move(built[cm.slot]);
+            std::optional<PlistValue> v = scalar(cm.object);
+            if (!v) {
+                ok = false;
+                return PlistValue();
+            }
+            return std::move(*v);
+        };
+        for (const quint64 index : order_) {
+            const Object& o = objects_[size_t(index)].object;
+            if (o.kind == 0xA) {
+                PlistValue::Array items;
+                items.reserve(size_t(o.length));
+                for (quint64 i = 0; i < o.length; ++i) {
+                    const quint64 c = child(o, i);
+                    const Object& co = objects_[size_t(c)].object;
+                    // Reals, the bulk of every curve table, go in without a detour.
+                    if (co.kind == 0x2 && co.low == 3) items.emplace_back(std::bit_cast<double>(bigEndian(co.body, 8)));
+                    else items.push_back(take(c));
+                }
+                if (!ok) return std::nullopt;
+                built[objects_[size_t(index)].slot] = PlistValue(std::move(items));
+            } else {
+                PlistValue::Dictionary members;
+                for (quint64 i = 0; i < o.length; ++i) {
+                    const QString key = take(child(o, i)).toString();
+                    PlistValue value = take(child(o, o.length + i));
+                    if (!ok) return std::nullopt;
+                    members.emplace_hint(members.end(), key, std::move(value));
+                    if (members.size() != size_t(i) + 1) return std::nullopt; // a repeated key
+                }
+                built[objects_[size_t(index)].slot] = PlistValue(std::move(members));
+            }
+        }
+        return std::move(built[objects_[size_t(root_)].slot]);
+    }
+
+    const uchar* data_;
+    size_t size_;
+    size_t table_ = 0;
+    size_t end_ = 0;
+    size_t offsetWidth_ = 0;
+    size_t refWidth_ = 0;
+    quint64 count_ = 0;
+    quint64 root_ = 0;
+    std::vector<Measure> objects_;
+    std::vector<quint64> order_;
+};
+
+} // namespace
+
+namespace PropertyList {
+
+bool isBinary(const QByteArray& bytes) { return bytes.startsWith("bplist"); }
+
+std::optional<PlistValue> decodeBinary(const QByteArray& bytes) { return Reader(bytes).read(); }
+
+} // namespace PropertyList
