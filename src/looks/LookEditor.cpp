@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "panel/Brand.h"
+#include "panel/OutlinedPlate.h"
 #include "panel/PixelFont.h"
 
 #include <QButtonGroup>
@@ -56,12 +57,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        painter.fillPath(path, grey(0.18f));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 1));
-        painter.drawPath(path);
+        paintOutlinedPlate(painter, rect(), 16, grey(0.18f), QColor::fromRgbF(1, 1, 1, 0.14f));
     }
 };
 
