@@ -1,13 +1,10 @@
 #pragma once
 
-// Shared by the benchmarks on the simulated desktop: displays side by side and a main that
-// runs the benchmarks under an offscreen Qt application with a scratch preferences folder.
+// Shared by the benchmarks on the simulated desktop: displays side by side. Their main is
+// `offscreenBenchmarkMain`.
 
+#include "OffscreenMain.h"
 #include "platform/sim/SimDesktop.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace simbench {
 
@@ -24,18 +21,6 @@ inline void addDisplay(SimDesktop& sim, DisplayID id, quint32 entries)
     d.gammaCapacity = entries;
     sim.displays.push_back(d);
     sim.resetGamma(id);
-}
-
-inline int run(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace simbench

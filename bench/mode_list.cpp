@@ -78,4 +78,4 @@ void ControlSelect(benchmark::State& state)
 BENCHMARK(X11ModeList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ControlSelect)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return simbench::run(argc, argv); }
+int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

@@ -46,4 +46,4 @@ void RecoveryPass(benchmark::State& state)
 
 BENCHMARK(RecoveryPass)->ArgNames({"displays", "entries"})->Args({4, 1024})->Args({16, 65536})->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) { return simbench::run(argc, argv); }
+int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

@@ -110,4 +110,4 @@ void QuitUntilCurvesRestored(benchmark::State& state)
 BENCHMARK(SessionWrite)->Arg(15)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(QuitUntilCurvesRestored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-int main(int argc, char** argv) { return simbench::run(argc, argv); }
+int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

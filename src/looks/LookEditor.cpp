@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "panel/Brand.h"
+#include "panel/OutlinedPlate.h"
 #include "panel/PixelFont.h"
 
 #include <QButtonGroup>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -56,12 +56,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        painter.fillPath(path, grey(0.18f));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 1));
-        painter.drawPath(path);
+        paintOutlinedPlate(painter, rect(), 16, grey(0.18f), QColor::fromRgbF(1, 1, 1, 0.14f));
     }
 };
 
@@ -172,7 +167,8 @@ QString fieldStyle()
 
 } // namespace
 
-LookEditor::LookEditor(Control& c, Look item, QWidget* parent) : ObservingView(parent), c_(c), item_(std::move(item))
+LookEditor::LookEditor(Control& c, Look item, QWidget* parent)
+    : DimBackdrop(0.68f, parent), c_(c), item_(std::move(item))
 {
     setObjectName(QStringLiteral("LookEditor"));
     auto* centre = new QVBoxLayout(this);
@@ -378,18 +374,3 @@ void LookEditor::showEvent(QShowEvent* e)
     // The name field takes the keyboard at once.
     field_->setFocus(Qt::OtherFocusReason);
 }
-
-void LookEditor::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 16, 16);
-    painter.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.68f));
-}
-
-// The backdrop takes every click, corners included, and does nothing with it: the editor
-// stays open and nothing reaches the panel below.
-void LookEditor::mousePressEvent(QMouseEvent* e) { e->accept(); }
-void LookEditor::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
-void LookEditor::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }

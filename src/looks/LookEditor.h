@@ -6,6 +6,7 @@
 // saving logic: confirming calls `Control.finishEdit`, cancelling clears `pendingLook`.
 
 #include "looks/Look.h"
+#include "panel/DimBackdrop.h"
 #include "panel/ObservingView.h"
 
 class Control;
@@ -15,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class LookEditor : public ObservingView {
+class LookEditor : public DimBackdrop<ObservingView> {
     Q_OBJECT
 public:
     LookEditor(Control& c, Look item, QWidget* parent = nullptr);
@@ -49,10 +50,6 @@ public:
 protected:
     void reread() override;
     void showEvent(QShowEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     QWidget* buildScope(QWidget* card);

@@ -3,6 +3,7 @@
 #include "core/Control.h"
 #include "looks/LookEntry.h"
 #include "looks/LookStyle.h"
+#include "panel/OutlinedPlate.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -28,12 +29,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-        painter.fillPath(path, QColor::fromRgbF(1, 1, 1, empty ? 0.025f : 0.05f));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.09f), 1));
-        painter.drawPath(path);
+        paintOutlinedPlate(painter, rect(), 9, QColor::fromRgbF(1, 1, 1, empty ? 0.025f : 0.05f),
+                           QColor::fromRgbF(1, 1, 1, 0.09f));
     }
 };
 

@@ -1,22 +1,18 @@
 #include "ChartCard.h"
 
 #include "core/Control.h"
-#include "panel/Brand.h"
+#include "panel/CardButton.h"
+#include "panel/CardPopover.h"
+#include "panel/CheckRow.h"
 #include "panel/QuickCard.h"
-#include "platform/Platform.h"
-#include "panel/PixelFont.h"
 #include "panel/RoundedShape.h"
+#include "platform/Platform.h"
 
 #include <QAbstractButton>
-#include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <functional>
+
+#include <algorithm>
 
 const std::array<QString, 5> ChartCard::names = {
     QStringLiteral("끔"), QStringLiteral("그레이스케일"), QStringLiteral("컬러 패치"), QStringLiteral("컬러 바"),
@@ -32,159 +28,29 @@ const std::array<QString, 5> tips = {
 
 constexpr int listWidth = 188;
 
-// The button that carries the card: it draws nothing itself, the card label fills it, and
-// its whole rectangle takes clicks.
-class CardButton : public QAbstractButton {
-public:
-    explicit CardButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(156, 49); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-// One chart of the list: number column, name, and a check mark on the current chart.
-class ChartRow : public QAbstractButton {
-public:
-    ChartRow(int chart, QWidget* parent) : QAbstractButton(parent), chart_(chart)
-    {
-        setText(ChartCard::names[chart]);
-        setAccessibleName(ChartCard::names[chart]);
-        setToolTip(tips[chart]);
-        setFixedHeight(28);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    void setCurrent(bool current)
-    {
-        if (current == current_) return;
-        current_ = current;
-        update();
-    }
-    bool isCurrent() const { return current_; }
-    QSize sizeHint() const override { return {listWidth - 18, 28}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (current_) {
-            QPainterPath plate;
-            plate.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(plate, QColor::fromRgbF(1, 1, 1, 0.08f));
-        }
-        if (isDown()) p.setOpacity(0.65);
-
-        // Row 0 has no number but keeps the column, so every name starts at the same place.
-        // The system fonts here draw digits of one width.
-        const QFont number = sized(font(), 11, QFont::Medium);
-        p.setFont(number);
-        p.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
-        const QString digits = chart_ == 0 ? QString() : QString::asprintf("%02d", chart_);
-        p.drawText(QRectF(9, 0, 17, height()), Qt::AlignLeft | Qt::AlignVCenter, digits);
-
-        const qreal nameLeft = 9 + 17 + 9;
-        const qreal checkWidth = 16;
-        const QFont nameFont = font();
-        p.setFont(nameFont);
-        p.setPen(Qt::white);
-        const qreal room = width() - 9 - nameLeft - checkWidth;
-        p.drawText(QRectF(nameLeft, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(nameFont).elidedText(text(), Qt::ElideRight, room));
-
-        if (current_) {
-            QPen pen(brand(), 1.8);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.setPen(pen);
-            const QPointF c(width() - 9 - 6, height() / 2.0);
-            const QPointF tick[] = {c + QPointF(-4.5, 0), c + QPointF(-1.5, 3.5), c + QPointF(4.5, -4)};
-            p.drawPolyline(tick, 3);
-        }
-    }
-
-private:
-    int chart_;
-    bool current_ = false;
-};
-
-// The popover: a pop-up window that closes by itself on a click outside it. A click on the
-// card itself closes it without being replayed to the card, so that click does not open
-// the list again at once.
-class ChartList : public QWidget {
-public:
-    ChartList(QWidget* anchor, std::function<void()> closed)
-        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-          anchor_(anchor),
-          closed_(std::move(closed))
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFixedWidth(listWidth);
-        RoundedShape::attach(this, 10);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(plate, QColor::fromRgbF(0.17f, 0.17f, 0.17f));
-        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
-        p.drawPath(plate);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (!rect().contains(e->position().toPoint()) && anchor_ &&
-            QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size()).contains(e->globalPosition().toPoint()))
-            setAttribute(Qt::WA_NoMouseReplay);
-        QWidget::mousePressEvent(e);
-    }
-    void hideEvent(QHideEvent* e) override
-    {
-        QWidget::hideEvent(e);
-        if (closed_) closed_();
-    }
-
-private:
-    QPointer<QWidget> anchor_;
-    std::function<void()> closed_;
-};
-
 } // namespace
 
 ChartCard::ChartCard(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    button_ = new CardButton(this);
+    auto* button = new CardButton(QSize(156, 49), this);
+    button_ = button;
     button_->setAccessibleName(QStringLiteral("테스트 차트"));
-    auto* inside = new QHBoxLayout(button_);
-    inside->setContentsMargins(0, 0, 0, 0);
     card_ = new QuickCard(QStringLiteral("checkerboard.rectangle"), QStringLiteral("테스트 차트"), names[0], false,
                           button_);
-    inside->addWidget(card_);
+    button->carry(card_);
     column->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this]() { setOpen(!open_); });
-    // A plain button: its label dims while it is held down.
-    auto* dim = new QGraphicsOpacityEffect(card_);
-    dim->setOpacity(0.65);
-    dim->setEnabled(false);
-    card_->setGraphicsEffect(dim);
-    connect(button_, &QAbstractButton::pressed, dim, [dim]() { dim->setEnabled(true); });
-    connect(button_, &QAbstractButton::released, dim, [dim]() { dim->setEnabled(false); });
 
-    list_ = new ChartList(button_, [this]() { open_ = false; });
+    list_ = new CardPopover(button_, listWidth, [this]() { open_ = false; });
+    RoundedShape::attach(list_, 10);
     auto* rows = new QVBoxLayout(list_);
     rows->setContentsMargins(9, 9, 9, 9);
     rows->setSpacing(4);
     for (int n = 0; n < 5; ++n) {
-        auto* row = new ChartRow(n, list_);
+        auto* row = new CheckRow(n, names[static_cast<size_t>(n)], listWidth - 18, list_);
+        row->setToolTip(tips[static_cast<size_t>(n)]);
         rows_[static_cast<size_t>(n)] = row;
         rows->addWidget(row);
         connect(row, &QAbstractButton::clicked, this, [this, n]() { choose(n); });
@@ -246,5 +112,5 @@ void ChartCard::reread()
     const bool known = chart >= 0 && chart < 5;
     card_->setDetail(known ? names[static_cast<size_t>(chart)] : QString());
     card_->setActive(chart != 0);
-    for (int n = 0; n < 5; ++n) static_cast<ChartRow*>(rows_[static_cast<size_t>(n)])->setCurrent(n == chart);
+    for (int n = 0; n < 5; ++n) static_cast<CheckRow*>(rows_[static_cast<size_t>(n)])->setCurrent(n == chart);
 }

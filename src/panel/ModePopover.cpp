@@ -1,10 +1,10 @@
 #include "ModePopover.h"
+#include "panel/OutlinedPlate.h"
 #include "panel/Theme.h"
 #include "panel/RoundedShape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -91,10 +91,5 @@ void ModePopover::mousePressEvent(QMouseEvent* e)
 void ModePopover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(shape, background);
-    painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    painter.drawPath(shape);
+    paintOutlinedPlate(painter, rect(), 10, background, QColor(255, 255, 255, 28));
 }

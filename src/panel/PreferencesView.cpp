@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "panel/Brand.h"
+#include "panel/OutlinedPlate.h"
 #include "platform/Platform.h"
 #include "panel/PixelFont.h"
 
@@ -94,12 +95,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(path, QColor::fromRgbF(1, 1, 1, 0.038f));
-        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.075f), 1));
-        p.drawPath(path);
+        paintOutlinedPlate(p, rect(), 10, QColor::fromRgbF(1, 1, 1, 0.038f), QColor::fromRgbF(1, 1, 1, 0.075f));
     }
 };
 

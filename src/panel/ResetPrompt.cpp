@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -44,7 +43,7 @@ QString prominentStyle()
 } // namespace
 
 ResetPrompt::ResetPrompt(Control& c, Monitor target, QWidget* parent)
-    : QWidget(parent), c_(c), target_(std::move(target))
+    : DimBackdrop(0.65f, parent), c_(c), target_(std::move(target))
 {
     setObjectName(QStringLiteral("ResetPrompt"));
     auto* centre = new QVBoxLayout(this);
@@ -125,18 +124,3 @@ void ResetPrompt::confirm()
         it->second->stop();
     c_.set(neutral);
 }
-
-void ResetPrompt::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 16, 16);
-    painter.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.65f));
-}
-
-// The dim layer takes every click so nothing reaches the page below; a click on it does
-// not close the prompt either.
-void ResetPrompt::mousePressEvent(QMouseEvent* e) { e->accept(); }
-void ResetPrompt::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
-void ResetPrompt::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }

@@ -6,13 +6,14 @@
 // prompt opened, so a selection or display set that changed meanwhile is caught on confirm.
 
 #include "core/Monitor.h"
+#include "panel/DimBackdrop.h"
 
 #include <QWidget>
 
 class Control;
 class QPushButton;
 
-class ResetPrompt : public QWidget {
+class ResetPrompt : public DimBackdrop<QWidget> {
     Q_OBJECT
 public:
     ResetPrompt(Control& c, Monitor target, QWidget* parent = nullptr);
@@ -26,12 +27,6 @@ public:
     // "초기화": closes the prompt, then resets the target when it is still the selected,
     // connected display, else says so in the status line.
     void confirm();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     bool targetStillSelected() const;

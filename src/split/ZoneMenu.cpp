@@ -3,147 +3,24 @@
 #include "Zones.h"
 #include "core/Control.h"
 #include "panel/Brand.h"
+#include "panel/CardButton.h"
+#include "panel/CardPopover.h"
+#include "panel/CheckRow.h"
+#include "panel/PixelFont.h"
 #include "panel/QuickCard.h"
 #include "platform/Platform.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int popoverWidth = 225;
-
-// Sizes are the described points set as pixels, so text keeps the panel's proportions on
-// every screen density.
-QFont sized(QFont font, int points, QFont::Weight weight)
-{
-    font.setPixelSize(points);
-    font.setWeight(weight);
-    return font;
-}
-
-const QColor secondary = QColor::fromRgbF(1, 1, 1, 0.6f);
-
-// The card's button: the card label fills it and its whole rectangle takes clicks.
-class SplitCardButton : public QAbstractButton {
-public:
-    explicit SplitCardButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(155, 49); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-// One row of the popover: two-digit number (none for row 0), label, check mark when
-// selected, on a faint plate when selected.
-class OptionRow : public QAbstractButton {
-public:
-    OptionRow(int number, const QString& label, QWidget* parent) : QAbstractButton(parent), number_(number)
-    {
-        setText(label);
-        setAccessibleName(label);
-        setFixedHeight(28);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFont(sized(font(), 13, QFont::Normal));
-    }
-    void setSelected(bool selected)
-    {
-        if (selected == selected_) return;
-        selected_ = selected;
-        update();
-    }
-    bool isSelected() const { return selected_; }
-    QSize sizeHint() const override { return {popoverWidth - 20, 28}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled()) p.setOpacity(0.4);
-        if (selected_) {
-            QPainterPath plate;
-            plate.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(plate, QColor::fromRgbF(1, 1, 1, 0.08f));
-        }
-        if (isDown()) p.setOpacity(0.65);
-        p.setFont(sized(font(), 11, QFont::Medium));
-        p.setPen(secondary);
-        const QString digits = number_ == 0 ? QString() : QString::asprintf("%02d", number_);
-        p.drawText(QRectF(9, 0, 17, height()), Qt::AlignLeft | Qt::AlignVCenter, digits);
-        const qreal left = 9 + 17 + 9;
-        p.setFont(font());
-        p.setPen(Qt::white);
-        p.drawText(QRectF(left, 0, width() - left - 9 - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (selected_) {
-            QPen pen(brand(), 1.8);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.setPen(pen);
-            const QPointF c(width() - 9 - 6, height() / 2.0);
-            const QPointF tick[] = {c + QPointF(-4.5, 0), c + QPointF(-1.5, 3.5), c + QPointF(4.5, -4)};
-            p.drawPolyline(tick, 3);
-        }
-    }
-
-private:
-    int number_;
-    bool selected_ = false;
-};
-
-// The popover window: closes on a click outside; a click on the card closes it without
-// reaching the card again.
-class SplitPopover : public QWidget {
-public:
-    SplitPopover(QWidget* anchor, std::function<void()> closed)
-        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-          anchor_(anchor),
-          closed_(std::move(closed))
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setFixedWidth(popoverWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(plate, QColor::fromRgbF(0.17f, 0.17f, 0.17f));
-        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
-        p.drawPath(plate);
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (!rect().contains(e->position().toPoint()) && anchor_ &&
-            QRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size()).contains(e->globalPosition().toPoint()))
-            setAttribute(Qt::WA_NoMouseReplay);
-        QWidget::mousePressEvent(e);
-    }
-    void hideEvent(QHideEvent* e) override
-    {
-        QWidget::hideEvent(e);
-        if (closed_) closed_();
-    }
-
-private:
-    QPointer<QWidget> anchor_;
-    std::function<void()> closed_;
-};
 
 // The target's symbol, drawn: a laptop (screen over a wider base) or a display on a stand.
 class TargetGlyph : public QWidget {
@@ -175,6 +52,14 @@ protected:
 private:
     bool laptop_ = false;
 };
+
+// A row of the popover, in the popover's 13-point text.
+CheckRow* optionRow(int number, const QString& label, QWidget* parent)
+{
+    auto* row = new CheckRow(number, label, popoverWidth - 20, parent);
+    row->setFont(sized(row->font(), 13, QFont::Normal));
+    return row;
+}
 
 QWidget* rule(QWidget* parent)
 {
@@ -208,24 +93,17 @@ ZoneMenu::ZoneMenu(Control& c, Zones& z, QWidget* parent) : ObservingView(parent
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    button_ = new SplitCardButton(this);
+    auto* button = new CardButton(QSize(155, 49), this);
+    button_ = button;
     button_->setAccessibleName(QStringLiteral("독립 화면 분할"));
     button_->setToolTip(QStringLiteral("독립 화면 분할"));
-    auto* inside = new QHBoxLayout(button_);
-    inside->setContentsMargins(0, 0, 0, 0);
     card_ = new QuickCard(QStringLiteral("rectangle.split.2x1"), QStringLiteral("화면 분할"), QStringLiteral("끔"),
                           false, button_);
-    inside->addWidget(card_);
+    button->carry(card_);
     column->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this]() { setOpen(!open_); });
-    auto* dim = new QGraphicsOpacityEffect(card_);
-    dim->setOpacity(0.65);
-    dim->setEnabled(false);
-    card_->setGraphicsEffect(dim);
-    connect(button_, &QAbstractButton::pressed, dim, [dim]() { dim->setEnabled(true); });
-    connect(button_, &QAbstractButton::released, dim, [dim]() { dim->setEnabled(false); });
 
-    popover_ = new SplitPopover(button_, [this]() { open_ = false; });
+    popover_ = new CardPopover(button_, popoverWidth, [this]() { open_ = false; });
     auto* items = new QVBoxLayout(popover_);
     items->setContentsMargins(10, 10, 10, 10);
     items->setSpacing(4);
@@ -252,7 +130,7 @@ ZoneMenu::ZoneMenu(Control& c, Zones& z, QWidget* parent) : ObservingView(parent
     items->addWidget(targetRow_);
     items->addWidget(rule(popover_));
 
-    options_[0] = new OptionRow(0, QStringLiteral("끔"), popover_);
+    options_[0] = optionRow(0, QStringLiteral("끔"), popover_);
     connect(options_[0], &QAbstractButton::clicked, this, [this]() {
         setOpen(false);
         if (z_.active || z_.switching) {
@@ -263,7 +141,7 @@ ZoneMenu::ZoneMenu(Control& c, Zones& z, QWidget* parent) : ObservingView(parent
     items->addWidget(options_[0]);
     for (std::size_t i = 0; i < Zones::splitPresets.size(); ++i) {
         const int p = Zones::splitPresets[i];
-        auto* row = new OptionRow(int(i) + 1, presetLabel(p), popover_);
+        auto* row = optionRow(int(i) + 1, presetLabel(p), popover_);
         options_[i + 1] = row;
         connect(row, &QAbstractButton::clicked, this, [this, p]() {
             setOpen(false);
@@ -303,8 +181,8 @@ QAbstractButton* ZoneMenu::option(int number) const
 
 bool ZoneMenu::isSelected(int number) const
 {
-    const auto* row = static_cast<const OptionRow*>(option(number));
-    return row && row->isSelected();
+    const auto* row = static_cast<const CheckRow*>(option(number));
+    return row && row->isCurrent();
 }
 
 void ZoneMenu::setOpen(bool open)
@@ -356,10 +234,10 @@ void ZoneMenu::reread()
         targetRow_->setToolTip(name);
     }
 
-    static_cast<OptionRow*>(options_[0])->setSelected(!z_.active && !switching);
+    static_cast<CheckRow*>(options_[0])->setCurrent(!z_.active && !switching);
     for (std::size_t i = 0; i < Zones::splitPresets.size(); ++i) {
-        auto* row = static_cast<OptionRow*>(options_[i + 1]);
-        row->setSelected(percent && *percent == Zones::splitPresets[i]);
+        auto* row = static_cast<CheckRow*>(options_[i + 1]);
+        row->setCurrent(percent && *percent == Zones::splitPresets[i]);
         row->setEnabled(!switching);
     }
     dividerToggle_->setChecked(z_.divider);

@@ -2,7 +2,7 @@
 // image restarts the companion with its path while a bad pick or a cancel changes nothing.
 // A shell script stands in for the companion and records what it is sent.
 
-#include "SimFixture.h"
+#include "ChartCompanion.h"
 #include "core/AttachedPanel.h"
 #include "core/Control.h"
 #include "panel/Brand.h"
@@ -23,40 +23,9 @@
 
 namespace {
 
-class ChartCardTest : public SimTest {
+class ChartCardTest : public ChartCompanionTest {
 protected:
-    ChartCardTest()
-    {
-        sim.loadDefaultScene();
-        store = Defaults::suite(QStringLiteral("Quorvel.ChartCard.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    }
-    ~ChartCardTest() override { Control::setChartProgramForTesting(QString()); }
-
-    void companion(const QString& body)
-    {
-        const QString path = dir.filePath(QStringLiteral("Chart"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nOUT='%1'\n%2\n").arg(out(), body).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Control::setChartProgramForTesting(path);
-    }
-    QString out() const { return dir.filePath(QStringLiteral("received.txt")); }
-
-    // The record file once `done` holds for it, or what it holds after 10 s.
-    QString received(const std::function<bool(const QString&)>& done)
-    {
-        QDeadlineTimer deadline(10000);
-        QString text;
-        while (!deadline.hasExpired()) {
-            QFile f(out());
-            if (f.open(QIODevice::ReadOnly)) text = QString::fromUtf8(f.readAll());
-            if (done(text)) break;
-            QThread::msleep(20);
-        }
-        return text;
-    }
+    ChartCardTest() : ChartCompanionTest(QStringLiteral("Quorvel.ChartCard.")) {}
 
     // Answers the next file dialog once it is up.
     static void answer(std::function<void(QFileDialog&)> fn)
@@ -80,9 +49,6 @@ protected:
         EXPECT_TRUE(picture.save(path, "PNG"));
         return path;
     }
-
-    QTemporaryDir dir;
-    std::optional<Defaults> store;
 };
 
 TEST_F(ChartCardTest, RowsSetTheChartAndTheCardNamesIt)

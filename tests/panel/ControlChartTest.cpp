@@ -1,7 +1,7 @@
 // The chart companion driver against real child processes: small shell scripts stand in
 // for the companion and record what they are sent.
 
-#include "SimFixture.h"
+#include "ChartCompanion.h"
 #include "core/Control.h"
 
 #include <QCoreApplication>
@@ -13,44 +13,9 @@
 
 namespace {
 
-class ChartTest : public SimTest {
+class ChartTest : public ChartCompanionTest {
 protected:
-    ChartTest()
-    {
-        sim.loadDefaultScene();
-        store = Defaults::suite(QStringLiteral("Quorvel.Chart.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    }
-    ~ChartTest() override { Control::setChartProgramForTesting(QString()); }
-
-    // Installs a companion script whose body runs with OUT naming the record file.
-    void companion(const QString& body)
-    {
-        const QString path = dir.filePath(QStringLiteral("Chart"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nOUT='%1'\n%2\n").arg(out(), body).toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Control::setChartProgramForTesting(path);
-    }
-    QString out() const { return dir.filePath(QStringLiteral("received.txt")); }
-
-    // What the companion wrote to its record file, once it holds `lines` lines.
-    QString received(int lines)
-    {
-        QDeadlineTimer deadline(10000);
-        QString text;
-        while (!deadline.hasExpired()) {
-            QFile f(out());
-            if (f.open(QIODevice::ReadOnly)) text = QString::fromUtf8(f.readAll());
-            if (text.count(QLatin1Char('\n')) >= lines) break;
-            QThread::msleep(20);
-        }
-        return text;
-    }
-
-    QTemporaryDir dir;
-    std::optional<Defaults> store;
+    ChartTest() : ChartCompanionTest(QStringLiteral("Quorvel.Chart.")) {}
 };
 
 TEST_F(ChartTest, LineDescribesEveryScreenInOrderWithBottomLeftFrames)
