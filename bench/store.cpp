@@ -143,4 +143,4 @@ BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return simbench::run(argc, argv); }
+int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }
