@@ -148,7 +148,7 @@ TEST_F(SplitWorkspaceTest, ARunningSplitAfterALoad)
         c->load(desk);
         run(4);
         EXPECT_EQ(*c->seconds > 0, k.written);
-        EXPECT_EQ(arrangement().at(laptop).origin, k.written ? Point(-2056, 0) : Point(2560, 0));
+        EXPECT_EQ(arrangement().at(laptop).origin, (k.written ? Point{-2056, 0} : Point{2560, 0}));
         if (k.written) c->finish(true);
         run(8);
         if (k.split) {
