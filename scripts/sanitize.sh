@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (leak checking
 # included) in its own build folder and runs every test under them. Any report fails the
-# test it happens in; nothing is suppressed.
+# test it happens in; only leaks inside system libraries are suppressed (lsan-suppressions.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${QUORVEL_SANITIZE_BUILD_DIR:-build-asan}
@@ -12,4 +12,5 @@ CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

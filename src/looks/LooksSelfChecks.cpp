@@ -107,20 +107,20 @@ void PresetFile::test()
     const ScratchSuite suite{QStringLiteral("Quorvel.Undo.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()};
     const std::optional<Defaults> store = Defaults::suite(suite.name);
     require(store.has_value(), "PresetFile.test: scratch store opens");
-    auto* c = new Control(store); // kept until the process ends, like the other checks' controller
-    require(c->commit({one}), "PresetFile.test: save committed");
-    require(c->commit({one2}), "PresetFile.test: overwrite committed");
-    require(c->commit({}), "PresetFile.test: delete committed");
-    c->undoStep();
-    require(*c->looks == std::vector<Look>{one2}, "PresetFile.test: delete undone");
-    c->undoStep();
-    const auto stored = c->book.items();
+    Control c(store);
+    require(c.commit({one}), "PresetFile.test: save committed");
+    require(c.commit({one2}), "PresetFile.test: overwrite committed");
+    require(c.commit({}), "PresetFile.test: delete committed");
+    c.undoStep();
+    require(*c.looks == std::vector<Look>{one2}, "PresetFile.test: delete undone");
+    c.undoStep();
+    const auto stored = c.book.items();
     require(stored.ok(), "PresetFile.test: unexpected error reading the scratch store");
     require(stored.value() == std::vector<Look>{one}, "PresetFile.test: overwrite undone in the store");
-    c->undoStep();
-    require(c->looks->empty() && c->history->empty(), "PresetFile.test: save undone, history used up");
-    for (int i = 0; i < 55; ++i) c->remember([](Control&) { return true; });
-    require(c->history->size() == 50, "PresetFile.test: history keeps 50 entries");
+    c.undoStep();
+    require(c.looks->empty() && c.history->empty(), "PresetFile.test: save undone, history used up");
+    for (int i = 0; i < 55; ++i) c.remember([](Control&) { return true; });
+    require(c.history->size() == 50, "PresetFile.test: history keeps 50 entries");
 
     passed("50-step history, delete, overwrite and save undo passed");
     passed("JSON roundtrip, collision, invalid import, offline overwrite passed");
