@@ -56,9 +56,15 @@ std::map<QString, SavedAdjustment> Control::sessionMemory(SessionMoment moment) 
     // Displays not seen in this run pass through unchanged, retained curve included.
     std::map<QString, SavedAdjustment> memory = waitingSession;
 
-    // A parked display's adjusted curve left with it, so it keeps no retained base.
-    for (const auto& [token, record] : disconnected)
-        memory[token] = SavedAdjustment{record.values, record.saturation, lookOn(*activeLooks, token), std::nullopt};
+    // A parked display keeps its base: an output switched off can come back showing the
+    // adjusted tables it had, which nothing wrote back while it was off. The check at the
+    // next start takes the base only when the live tables are that adjustment of it, so a
+    // display that comes back with fresh tables keeps those as its original.
+    for (const auto& [token, record] : disconnected) {
+        std::optional<Curve> retained;
+        if (!record.streamed) retained = record.base;
+        memory[token] = SavedAdjustment{record.values, record.saturation, lookOn(*activeLooks, token), std::move(retained)};
+    }
 
     // While the program runs, every display that shows an adjusted curve keeps its base:
     // should the program never reach its quit, the next start can still tell the original

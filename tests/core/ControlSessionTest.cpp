@@ -184,6 +184,7 @@ TEST_F(ControlSessionTest, HostileMemoryInAGoodStoreCostsOnlyTheMemory)
 
 TEST_F(ControlSessionTest, UnpluggedDisplayIsSavedFromItsParkedState)
 {
+    const Curve original = live(wide);
     setSetting("resumeLast", true);
     setSetting("restoreOriginal", false);
     auto c = launch();
@@ -198,7 +199,41 @@ TEST_F(ControlSessionTest, UnpluggedDisplayIsSavedFromItsParkedState)
         SavedAdjustment::decode(storedMemory().at(QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->values, warmer());
-    EXPECT_FALSE(saved->retainedBase) << "its adjusted curve left with it";
+    ASSERT_TRUE(saved->retainedBase) << "nothing wrote its original back while it was away";
+    EXPECT_TRUE(saved->retainedBase->agrees(original));
+}
+
+// An output that is off when the program quits keeps the adjusted tables it had; the next
+// start must not take them for its original. One that comes back with fresh tables keeps
+// those.
+TEST_F(ControlSessionTest, DisplayOffAtQuitGetsItsOriginalBackNextTime)
+{
+    const Curve original = live(wide);
+    for (const bool comesBackAdjusted : {true, false}) {
+        SCOPED_TRACE(comesBackAdjusted ? "back with the adjusted tables" : "back with fresh tables");
+        Defaults::standard().remove(memoryKey);
+        sim.resetGamma(wide);
+        {
+            auto c = launch();
+            c->select(wide);
+            c->set(warmer());
+            sim.unplug(wide);
+            clock.runPending();
+            ASSERT_EQ(c->screens->size(), 2u);
+            quit(c); // "restore original" on: the displays still there get theirs
+        }
+        sim.plug(wide); // fresh tables
+        if (comesBackAdjusted) {
+            ASSERT_TRUE(original.adjusted(warmer()).write(wide));
+        }
+        const Curve shown = live(wide);
+
+        auto c = launch();
+        clock.advance(5); // the recovery passes
+        quit(c);
+        EXPECT_TRUE(live(wide).agrees(comesBackAdjusted ? original : shown))
+            << "the quit shows the display's true original";
+    }
 }
 
 // A run that never reaches its quit (killed, crashed): the memory written while it ran
