@@ -10,7 +10,9 @@ jobs=$(nproc)
 CXX=${CXX:-clang++} cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_SANITIZE=address,undefined -DQUORVEL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+# No strict string checks: they take strndup of an unterminated buffer, which libxkbcommon
+# (under Qt's X11 platform) does legally, for an overflow.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
