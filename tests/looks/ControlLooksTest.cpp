@@ -5,6 +5,7 @@
 #include "looks/LookBook.h"
 #include "saturation/Saturation.h"
 
+#include "DefaultSceneIds.h"
 #include "SimFixture.h"
 
 #include <functional>
@@ -13,18 +14,10 @@
 namespace {
 
 // The default scene's displays and their tokens.
-constexpr DisplayID laptop = 1, wide = 2, sidecar = 3, extra = 4;
-const QString laptopToken = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
-const QString wideToken = QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4");
-const QString sidecarToken = QStringLiteral("E4A7C0D2-61B8-4F3E-9D25-7A0B18C6F3E9");
+using namespace scene;
+constexpr DisplayID extra = 4;
 const QString extraToken = QStringLiteral("5B0F6E2D-8C41-4A7B-93D6-1E2F4A6B8C0D");
 const QString goneToken = QStringLiteral("GONE");
-
-std::vector<double> with(std::vector<double> v, std::size_t i, double x)
-{
-    v[i] = x;
-    return v;
-}
 
 const std::vector<double> warm = with(with(neutral, 6, 40), 1, 12);
 const std::vector<double> dim = with(neutral, 0, 60);

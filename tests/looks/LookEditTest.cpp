@@ -5,6 +5,7 @@
 #include "panel/Panel.h"
 #include "saturation/Saturation.h"
 
+#include "DefaultSceneIds.h"
 #include "SimFixture.h"
 
 #include <QInputMethodEvent>
@@ -15,16 +16,7 @@
 
 namespace {
 
-constexpr DisplayID laptop = 1, wide = 2, sidecar = 3;
-const QString laptopToken = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
-const QString wideToken = QStringLiteral("9C1E5B7A-4F02-4E61-A8D3-2B6F0C7E91A4");
-const QString sidecarToken = QStringLiteral("E4A7C0D2-61B8-4F3E-9D25-7A0B18C6F3E9");
-
-std::vector<double> with(std::vector<double> v, std::size_t i, double x)
-{
-    v[i] = x;
-    return v;
-}
+using namespace scene;
 
 const std::vector<double> contrast10 = with(neutral, 1, 10);
 const std::vector<double> gammaMinus5 = with(neutral, 2, -5);

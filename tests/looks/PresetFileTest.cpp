@@ -6,6 +6,7 @@
 #include "looks/LookBook.h"
 #include "looks/PresetFile.h"
 
+#include "DefaultSceneIds.h"
 #include "SimFixture.h"
 
 #include <QApplication>
@@ -20,13 +21,8 @@
 
 namespace {
 
-const QString laptopToken = QStringLiteral("37D8832A-2D66-02CA-B9F7-8F30A301B230");
-
-std::vector<double> with(std::vector<double> v, std::size_t i, double x)
-{
-    v[i] = x;
-    return v;
-}
+using scene::laptopToken;
+using scene::with;
 
 Look single(const QString& name, std::vector<double> values = neutral)
 {
