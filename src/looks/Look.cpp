@@ -3,33 +3,14 @@
 #include "looks/SameText.h"
 #include "looks/StrictJson.h"
 
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Points in time are stored as seconds since 2001-01-01 00:00:00 UTC.
-constexpr qint64 referenceMSecs = 978307200000; // that instant, in ms since 1970
-// Beyond this many seconds from the reference the millisecond count leaves qint64.
+// Further than this from the reference (about 285 million years) a number is no calendar
+// date; it is refused as a malformed calibration.
 constexpr double maxSeconds = 9.0e15;
-
-std::optional<double> referenceSeconds(const QDateTime& t)
-{
-    if (!t.isValid()) return std::nullopt;
-    return double(t.toMSecsSinceEpoch() - referenceMSecs) / 1000.0;
-}
-
-// QDateTime resolves milliseconds, so a stored time comes back to the nearest one; a time
-// this program wrote reads back as exactly the instant it held.
-std::optional<QDateTime> fromReferenceSeconds(double seconds)
-{
-    if (!(std::abs(seconds) <= maxSeconds)) return std::nullopt;
-    const qint64 ms = std::llround(seconds * 1000.0) + referenceMSecs;
-    QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-    if (!t.isValid()) return std::nullopt;
-    return t;
-}
 
 std::set<QString> canonicalSet(const std::set<QString>& tokens)
 {
@@ -39,6 +20,12 @@ std::set<QString> canonicalSet(const std::set<QString>& tokens)
 }
 
 } // namespace
+
+double referenceSeconds(const QDateTime& t)
+{
+    constexpr qint64 referenceMSecs = 978307200000; // 2001-01-01 00:00:00 UTC, in ms since 1970
+    return double(t.toMSecsSinceEpoch() - referenceMSecs) / 1000.0;
+}
 
 QString Look::kind() const
 {
@@ -87,9 +74,7 @@ std::optional<QJsonObject> Look::toJson() const
         o.insert(QStringLiteral("parts"), list);
     }
     if (calibration) {
-        auto seconds = referenceSeconds(*calibration);
-        if (!seconds) return std::nullopt;
-        auto n = StrictJson::number(*seconds);
+        auto n = StrictJson::number(*calibration);
         if (!n) return std::nullopt;
         o.insert(QStringLiteral("calibration"), *n);
     }
@@ -121,10 +106,8 @@ std::optional<Look> Look::fromJson(const QJsonValue& value)
     }
     if (StrictJson::present(o, QStringLiteral("calibration"))) {
         auto seconds = StrictJson::number(o, QStringLiteral("calibration"));
-        if (!seconds) return std::nullopt;
-        auto when = fromReferenceSeconds(*seconds);
-        if (!when) return std::nullopt;
-        look.calibration = *when;
+        if (!seconds || !(std::abs(*seconds) <= maxSeconds)) return std::nullopt;
+        look.calibration = *seconds;
     }
     if (StrictJson::present(o, QStringLiteral("workspace"))) {
         auto workspace = Workspace::fromJson(o.value(QStringLiteral("workspace")));

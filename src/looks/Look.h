@@ -18,13 +18,18 @@
 #include <set>
 #include <vector>
 
+// A point in time in the unit of `Look.calibration`: seconds since 2001-01-01 00:00:00 UTC.
+double referenceSeconds(const QDateTime& t);
+
 struct Look {
     QUuid id = QUuid::createUuid();
     QString name;
     std::vector<double> values;
     double sat = 1;
     std::optional<std::vector<ProfilePart>> parts;
-    std::optional<QDateTime> calibration;  // carried through storage, set by nothing
+    // Seconds since 2001-01-01 00:00:00 UTC, kept as the exact double that was read; carried
+    // through storage, set by nothing.
+    std::optional<double> calibration;
     std::optional<Workspace> workspace;
 
     // "작업 환경" with a workspace, "개별 모니터" without parts and calibration, else

@@ -73,7 +73,7 @@ void Look::groupTests()
         require(decoded == edit, "Look.groupTests: decoded look equals the encoded one");
         require(decoded.kind() == QString::fromUtf8(expected), "Look.groupTests: kind");
         if (!edit.calibration) {
-            edit.calibration = QDateTime::currentDateTimeUtc();
+            edit.calibration = referenceSeconds(QDateTime::currentDateTimeUtc());
         } else {
             edit.calibration.reset();
             edit.parts.reset();

@@ -191,7 +191,7 @@ TEST_F(LookEdit, ReplacingRebuildsFromFreshParts)
     const ProfilePart b{QStringLiteral("b"), QStringLiteral("B"), neutral, 1};
     const ProfilePart newB{QStringLiteral("b"), QStringLiteral("B"), gammaMinus5, 0.5};
     const ProfilePart other{QStringLiteral("c"), QStringLiteral("C"), neutral, 1};
-    Look two{QUuid::createUuid(), QStringLiteral("둘"), neutral, 1, std::vector{a, b}, QDateTime::currentDateTimeUtc(),
+    Look two{QUuid::createUuid(), QStringLiteral("둘"), neutral, 1, std::vector{a, b}, referenceSeconds(QDateTime::currentDateTimeUtc()),
              std::nullopt};
 
     const auto updated = two.replacing({newB, other});

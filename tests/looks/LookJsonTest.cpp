@@ -6,9 +6,12 @@
 
 #include "core/Tables.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -44,8 +47,8 @@ Look fullLook()
         {QStringLiteral("B"), QStringLiteral("외장"), with(neutral, 13, -5), 0.8},
     };
     // A clock reading with sub-second digits.
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    if (now.time().msec() == 0) now = now.addMSecs(123);
+    double now = referenceSeconds(QDateTime::currentDateTimeUtc());
+    if (now == std::floor(now)) now += 0.123;
     look.calibration = now;
     look.workspace = w;
     return look;
@@ -63,13 +66,13 @@ QByteArray one(const Look& look)
 TEST(LookJson, EveryFieldRoundTripsExactly)
 {
     const Look look = fullLook();
-    ASSERT_NE(look.calibration->time().msec(), 0);
+    ASSERT_NE(*look.calibration, std::floor(*look.calibration));
     const QByteArray bytes = one(look);
     const auto back = Look::decodeList(bytes);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 1u);
     EXPECT_EQ(back->front(), look);
-    EXPECT_EQ(back->front().calibration->toMSecsSinceEpoch(), look.calibration->toMSecsSinceEpoch());
+    EXPECT_EQ(*back->front().calibration, *look.calibration);
     EXPECT_EQ(back->front().values[1], 0.1 + 0.2); // not just close: the same double
     EXPECT_EQ(back->front().id, look.id);
 
@@ -88,14 +91,33 @@ TEST(LookJson, CalibrationIsSecondsSince2001)
     Look look;
     look.name = QStringLiteral("x");
     look.values = neutral;
-    look.calibration = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), QTimeZone::utc());
+    look.calibration = referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), QTimeZone::utc()));
     EXPECT_TRUE(one(look).contains("\"calibration\":1.5"));
 
     const QByteArray stored = "[{\"id\":\"7A3E0C52-1B8D-4F6A-9E21-3C5D7B9F0A14\",\"name\":\"x\","
                               "\"values\":[],\"sat\":1,\"calibration\":-86400.25}]";
     const auto back = Look::decodeList(stored);
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back->front().calibration, QDateTime(QDate(2000, 12, 31), QTime(0, 0, 0, 0), QTimeZone::utc()).addMSecs(-250));
+    EXPECT_EQ(*back->front().calibration,
+              referenceSeconds(QDateTime(QDate(2000, 12, 31), QTime(0, 0, 0, 0), QTimeZone::utc()).addMSecs(-250)));
+}
+
+TEST(LookJson, CalibrationFromAnOutsideFileKeepsEveryDigit)
+{
+    // Instants a clock of whole milliseconds never gives; written back, each reads as itself.
+    for (const char* seconds : {"12345.6789", "0.0001", "-0.5e-9", "803456789.1234567"}) {
+        const QByteArray stored = "[{\"id\":\"7A3E0C52-1B8D-4F6A-9E21-3C5D7B9F0A14\",\"name\":\"x\","
+                                  "\"values\":[],\"sat\":1,\"calibration\":"
+            + QByteArray(seconds) + "}]";
+        const auto read = Look::decodeList(stored);
+        ASSERT_TRUE(read) << seconds;
+        const QByteArray written = one(read->front());
+        const double kept = QJsonDocument::fromJson(written).array().at(0)[QStringLiteral("calibration")].toDouble();
+        EXPECT_EQ(kept, std::strtod(seconds, nullptr)) << seconds << " written as " << written.constData();
+        const auto back = Look::decodeList(written);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->front(), read->front()) << seconds;
+    }
 }
 
 TEST(LookJson, AbsentOptionalsAreLeftOut)
@@ -211,7 +233,7 @@ TEST(LookEquality, TextsByCanonicalEquivalenceEverythingElseExactly)
     Look otherId = a;
     otherId.id = QUuid::createUuid();
     Look otherTime = a;
-    otherTime.calibration = a.calibration->addMSecs(1);
+    otherTime.calibration = *a.calibration + 0.001;
     Look noTime = a;
     noTime.calibration.reset();
     Look otherSat = a;

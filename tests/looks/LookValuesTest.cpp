@@ -94,7 +94,7 @@ TEST(LookKind, FollowsWorkspacePartsAndCalibration)
     EXPECT_EQ(look.kind(), "개별 모니터");
     look.parts = std::vector<ProfilePart>{{"A", "A", neutral, 1}, {"B", "B", neutral, 1}};
     EXPECT_EQ(look.kind(), "다중 모니터");
-    look.calibration = QDateTime::currentDateTimeUtc();
+    look.calibration = referenceSeconds(QDateTime::currentDateTimeUtc());
     EXPECT_EQ(look.kind(), "다중 모니터");
     look.parts.reset();
     EXPECT_EQ(look.kind(), "다중 모니터");

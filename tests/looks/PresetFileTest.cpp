@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QDir>
 
 namespace {
@@ -79,7 +78,7 @@ TEST_F(PresetFileTest, ExportThenImportIntoAnEmptyStoreGivesEqualLooks)
     Look workspace = multi(QStringLiteral("책상"), {part(QStringLiteral("a"), with(neutral, 3, 5))});
     workspace.workspace = desk;
     Look calibrated = multi(QStringLiteral("Two"), {part(QStringLiteral("a")), part(QStringLiteral("b"), with(neutral, 6, 40))});
-    calibrated.calibration = QDateTime::fromMSecsSinceEpoch(1700000000123, QTimeZone::utc());
+    calibrated.calibration = 721692800.1234567;
     const std::vector<Look> looks{single(QStringLiteral("밤"), with(neutral, 0, 61.25)), calibrated, workspace};
     ASSERT_TRUE(c.commit(looks));
 
@@ -127,7 +126,7 @@ TEST_F(PresetFileTest, CollisionsRenewIdentitiesAndNumberNames)
     // The same content under another id and calibration is a duplicate.
     Look copy = one;
     copy.id = QUuid::createUuid();
-    copy.calibration = QDateTime::currentDateTimeUtc();
+    copy.calibration = referenceSeconds(QDateTime::currentDateTimeUtc());
     const PresetFile copyFile{1, {copy}};
     EXPECT_EQ(copyFile.merging({one})->size(), 1u);
 
