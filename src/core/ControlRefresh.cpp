@@ -84,6 +84,9 @@ void Control::refresh()
     parkGone(next);
     screens = std::move(next);
     readLooks();
+    // The selection below clears the status line; a looks store that could not be read is
+    // told after it.
+    const std::optional<QString> bookTold = bookError ? std::optional<QString>(*status) : std::nullopt;
     endVanishedVirtual();
     keepSaturationObjects();
     giveBackParked();
@@ -113,6 +116,7 @@ void Control::refresh()
         }
     }
     select(reselect);
+    if (bookTold) status = *bookTold;
     resumePendingLooks();
     scheduleRecovery();
     sessionChanged();

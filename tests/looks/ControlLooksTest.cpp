@@ -393,6 +393,22 @@ TEST_F(ControlLooks, UnreadableStoreIsProtected)
     EXPECT_FALSE(store.object(QStringLiteral("preset.") + laptopToken).isValid());
 }
 
+TEST_F(ControlLooks, UnreadableStoreIsToldAfterEveryRefresh)
+{
+    const QString told = QStringLiteral("프리셋 읽기 실패 · 기존 자료를 보호하고 있습니다.");
+    store.set(LookBook::key, PlistValue(QByteArray("[{\"broken\"")));
+    Control c(store);
+    c.refresh(); // start-up
+    EXPECT_TRUE(c.bookError);
+    EXPECT_EQ(*c.status, told);
+
+    c.status = QString();
+    sim.unplug(wide); // a display change
+    c.refresh();
+    EXPECT_EQ(*c.status, told);
+    EXPECT_EQ(store.dataForKey(LookBook::key), QByteArray("[{\"broken\""));
+}
+
 TEST_F(ControlLooks, SnapshotAndAvailableTokens)
 {
     Control& c = control();
