@@ -406,8 +406,9 @@ void Panel::rereadLooks()
         lookPanel_->hide();
         lookPanel_->deleteLater();
         lookPanel_ = nullptr;
-        // The list went away: an overwrite confirmation in one of its rows goes with it.
-        if (!looks) c_.replacing = std::nullopt;
+        // The list went away, closed or renewed for a new look: an overwrite confirmation in
+        // one of its rows goes with it.
+        c_.replacing = std::nullopt;
     }
     if (looks && !lookPanel_) {
         lookPanel_ = new LookPanel(c_, adjusting_);

@@ -264,6 +264,29 @@ TEST_F(LookViews, SaveListApplyRenameOverwriteAndDeleteWithUndo)
     EXPECT_EQ(panel.lookPanel(), nullptr);
 }
 
+TEST_F(LookViews, NewSaveRebuildsTheListWithoutAnOpenOverwrite)
+{
+    Panel panel(c);
+    panel.resize(356, 760);
+    panel.show();
+    settle();
+    saveThroughEditor(panel, QStringLiteral("하나"), false);
+    LookPanel* before = panel.lookPanel();
+    ASSERT_NE(before, nullptr);
+    row(panel, 0, 0)->overwriteButton()->click();
+    settle();
+    ASSERT_EQ(row(panel, 0, 0)->state(), LookEntry::State::Overwrite);
+
+    // The new look renews the list: the old row's question goes with the old list.
+    saveThroughEditor(panel, QStringLiteral("둘"), false);
+    ASSERT_NE(panel.lookPanel(), nullptr);
+    EXPECT_NE(panel.lookPanel(), before);
+    EXPECT_FALSE(c.replacing->has_value());
+    ASSERT_NE(row(panel, 0, 1), nullptr);
+    EXPECT_EQ(row(panel, 0, 1)->item().name, QStringLiteral("하나"));
+    EXPECT_EQ(row(panel, 0, 1)->state(), LookEntry::State::Normal);
+}
+
 TEST_F(LookViews, FourDisplayLookWithOneConnectedWaitsForTheOthers)
 {
     const QString goneA = QStringLiteral("AAAA"), goneB = QStringLiteral("BBBB");
