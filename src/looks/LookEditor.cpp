@@ -219,6 +219,7 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent)
         head->addWidget(deskNote_);
         const auto box = [this, card, head](const QString& text, Published<bool>& flag) {
             auto* check = new QCheckBox(text, card);
+            check->setFocusPolicy(Qt::TabFocus);
             check->setChecked(flag);
             connect(check, &QCheckBox::toggled, this, [&flag](bool on) { flag = on; });
             head->addWidget(check);
@@ -270,10 +271,12 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent)
     cancel_->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: white;"
                                           " padding: 4px 10px; }"));
     cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancel_->setFocusPolicy(Qt::TabFocus);
     buttons->addWidget(cancel_, 0, Qt::AlignVCenter);
     confirm_ = new QPushButton(fresh() ? QStringLiteral("저장") : QStringLiteral("변경"), card);
     confirm_->setObjectName(QStringLiteral("LookEditorConfirm"));
     confirm_->setFixedSize(74, 32);
+    confirm_->setFocusPolicy(Qt::TabFocus);
     confirm_->setFont(sized(confirm_->font(), pixelSizeOf(confirm_->font()), QFont::DemiBold));
     confirm_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; }"
                                            " QPushButton:pressed { background: %2; }")
@@ -282,6 +285,12 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent)
     column->addLayout(buttons);
 
     centre->addWidget(card);
+
+    // As in a dialog, the keyboard stays in the name field: a click on the card or on one of
+    // its controls ends at this layer, which hands the focus on to the field (the window
+    // would take it otherwise, and the typing and Return would go nowhere).
+    setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(field_);
 
     // Every edit of the name clears the error line of the last refusal.
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -2,6 +2,7 @@
 // sections and counts, and a look row's apply, rename, overwrite and delete, each undone
 // again. Set QUORVEL_GRAB_DIR to keep pictures of the views.
 
+#include "core/AttachedPanel.h"
 #include "core/Control.h"
 #include "looks/ActiveLabel.h"
 #include "looks/LookEditor.h"
@@ -14,6 +15,7 @@
 #include "DefaultSceneIds.h"
 #include "SimFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -285,6 +287,58 @@ TEST_F(LookViews, NewSaveRebuildsTheListWithoutAnOpenOverwrite)
     ASSERT_NE(row(panel, 0, 1), nullptr);
     EXPECT_EQ(row(panel, 0, 1)->item().name, QStringLiteral("하나"));
     EXPECT_EQ(row(panel, 0, 1)->state(), LookEntry::State::Normal);
+}
+
+TEST_F(LookViews, EditorKeepsTheKeyboardInTheNameField)
+{
+    // In its window, which takes the keyboard on a click that lands on no control.
+    AttachedPanel window;
+    window.resize(356, 760);
+    auto* panel = new Panel(c, &window);
+    panel->setGeometry(window.rect());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    panel->saveButton()->click();
+    settle();
+    LookEditor* editor = panel->lookEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), editor->nameField());
+
+    // Clicks anywhere in the card, on its controls included, leave the typing where it was.
+    QWidget* card = editor->findChild<QWidget*>(QStringLiteral("LookEditorCard"));
+    ASSERT_NE(card, nullptr);
+    const std::vector<std::pair<const char*, QWidget*>> clicked{
+        {"title", editor->title()},
+        {"workspace segment", editor->workspaceSegment()},
+        {"check box", editor->splitBox()},
+        {"single segment", editor->singleSegment()},
+        {"multi segment", editor->multiSegment()},
+        {"card", card},
+        {"backdrop", editor},
+        {"confirm with an empty name", editor->confirmButton()},
+    };
+    for (const auto& [what, target] : clicked) {
+        const QPoint at = target == editor ? QPoint(4, 4)
+            : target == editor->splitBox() ? QPoint(8, target->height() / 2)
+                                           : target->rect().center();
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), editor->nameField()) << what;
+    }
+    EXPECT_TRUE(c.multiSave);
+    EXPECT_FALSE(c.includeSplit);
+    EXPECT_EQ(*c.editorError, QStringLiteral("이름은 1~40자로 입력하세요."));
+
+    // The typing and Return reach the field and save.
+    for (char key : std::string("desk")) QTest::keyClick(window.windowHandle(), key);
+    EXPECT_EQ(*c.draft, QStringLiteral("desk"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(c.pendingLook->has_value());
+    ASSERT_FALSE(c.looks->empty());
+    EXPECT_EQ(c.looks->front().name, QStringLiteral("desk"));
+    EXPECT_TRUE(c.looks->front().parts.has_value());
 }
 
 TEST_F(LookViews, FourDisplayLookWithOneConnectedWaitsForTheOthers)
