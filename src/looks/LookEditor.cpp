@@ -1,6 +1,7 @@
 #include "LookEditor.h"
 
 #include "core/Control.h"
+#include "looks/LookStyle.h"
 #include "panel/Brand.h"
 #include "panel/OutlinedPlate.h"
 #include "panel/PixelFont.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,39 +106,6 @@ private:
     bool fresh_;
 };
 
-// True when the text wraps into at most `lines` lines of `width`.
-bool fits(const QString& text, const QFont& font, int width, int lines)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int count = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (++count > lines) break;
-    }
-    layout.endLayout();
-    return count <= lines;
-}
-
-// The text shortened in the middle until it wraps into at most two lines.
-QString twoLinesElided(const QString& text, const QFont& font, int width)
-{
-    if (fits(text, font, width, 2)) return text;
-    int low = 0, high = static_cast<int>(text.size()) / 2;
-    while (low < high) {
-        const int keep = (low + high + 1) / 2;
-        const QString candidate = text.left(keep) + QStringLiteral("…") + text.right(keep);
-        if (fits(candidate, font, width, 2))
-            low = keep;
-        else
-            high = keep - 1;
-    }
-    return text.left(low) + QStringLiteral("…") + text.right(low);
-}
-
 QPushButton* segment(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -202,10 +169,9 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent)
     head->addLayout(titleRow);
     if (fresh()) head->addWidget(buildScope(card), 0, Qt::AlignLeft);
     if (fresh()) {
-        summary_ = new QLabel(card);
+        summary_ = new LookStyle::LinesLabel(2, Qt::ElideMiddle, card);
         summary_->setObjectName(QStringLiteral("LookEditorSummary"));
         summary_->setFont(sized(summary_->font(), 12));
-        summary_->setWordWrap(true);
         summary_->setFixedWidth(contentWidth);
         paintSecondary(summary_);
         head->addWidget(summary_);
@@ -366,7 +332,7 @@ void LookEditor::reread()
     multi_->setChecked(scope == 1);
     workspace_->setChecked(scope == 2);
     const bool desk = scope == 2;
-    summary_->setText(twoLinesElided(summaryText(), summary_->font(), contentWidth));
+    summary_->setFullText(summaryText());
     summary_->setVisible(!desk);
     hint_->setVisible(!desk && !several);
     deskNote_->setVisible(desk);

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace LookStyle { class LinesLabel; }
 
 class LookEditor : public DimBackdrop<ObservingView> {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     QCheckBox* modesBox() const { return includeModes_; }
     QCheckBox* layoutBox() const { return includeLayout_; }
     QCheckBox* splitBox() const { return includeSplit_; }
-    QLabel* summary() const { return summary_; }
+    LookStyle::LinesLabel* summary() const { return summary_; }
     QLabel* hint() const { return hint_; }
     QLineEdit* nameField() const { return field_; }
     QLabel* errorLine() const { return error_; }
@@ -66,7 +67,7 @@ private:
     QCheckBox* includeModes_ = nullptr;
     QCheckBox* includeLayout_ = nullptr;
     QCheckBox* includeSplit_ = nullptr;
-    QLabel* summary_ = nullptr;
+    LookStyle::LinesLabel* summary_ = nullptr;
     QLabel* hint_ = nullptr;
     QLineEdit* field_ = nullptr;
     QLabel* error_ = nullptr;

@@ -53,11 +53,10 @@ void LookEntry::reread()
     if (state_ != State::Normal) return;
 
     if (summary_) {
-        // At most two lines: the text is cut to what two lines of the label's width hold.
-        const int width = summary_->width() > 0 ? summary_->width() : 200;
-        const QFontMetrics metrics(summary_->font());
-        summary_->setText(metrics.elidedText(summary(c_, item_), Qt::ElideRight, 2 * width - metrics.averageCharWidth() * 4));
-        summary_->setToolTip(summary(c_, item_));
+        // At most two lines, cut at the label's own width (again whenever it changes).
+        const QString text = summary(c_, item_);
+        summary_->setFullText(text);
+        summary_->setToolTip(text);
     }
     const std::optional<Look> active = c_.active();
     const bool shown = active && active->id == item_.id;
@@ -135,11 +134,10 @@ void LookEntry::buildNormal()
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->addWidget(name_);
     if (item_.parts) {
-        summary_ = new QLabel(look_);
+        summary_ = new LookStyle::LinesLabel(2, Qt::ElideRight, look_);
+        summary_->setObjectName(QStringLiteral("LookSummary"));
         summary_->setFont(LookStyle::caption(font()));
         LookStyle::paintText(summary_, LookStyle::secondary());
-        summary_->setWordWrap(true);
-        summary_->setMaximumHeight(QFontMetrics(summary_->font()).lineSpacing() * 2 + 2);
         summary_->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->addWidget(summary_);
     }

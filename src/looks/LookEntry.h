@@ -13,7 +13,10 @@
 class Control;
 class QLabel;
 class QPushButton;
-namespace LookStyle { class ElidedLabel; }
+namespace LookStyle {
+class ElidedLabel;
+class LinesLabel;
+}
 
 class LookEntry : public ObservingView {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
 
     // Normal state, else none.
     QPushButton* lookButton() const { return look_; }
-    QLabel* summaryLabel() const { return summary_; }
+    LookStyle::LinesLabel* summaryLabel() const { return summary_; }
     GlyphLabel* activeMark() const { return mark_; }
     QPushButton* overwriteButton() const { return overwrite_; }
     QPushButton* renameButton() const { return rename_; }
@@ -63,7 +66,7 @@ private:
 
     QPushButton* look_ = nullptr;
     LookStyle::ElidedLabel* name_ = nullptr;
-    QLabel* summary_ = nullptr;
+    LookStyle::LinesLabel* summary_ = nullptr;
     GlyphLabel* mark_ = nullptr;
     QPushButton* overwrite_ = nullptr;
     QPushButton* rename_ = nullptr;

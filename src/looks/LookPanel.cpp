@@ -204,12 +204,12 @@ void LookPanel::fill(Section& section, std::vector<Look> items)
 
 bool LookPanel::buildMore(std::size_t count)
 {
+    // Rows come in display order; every section shows all along with its header and count.
+    // The list keeps more than a viewport of built rows below what is shown, so the sections
+    // below a long one are only reached once its rows are all there.
     std::size_t built = 0;
     bool complete = true;
     for (Section& section : sections_) {
-        // A section shows once every section above it has all its rows, so rows built
-        // later never push a section that is already on screen.
-        section.box->setVisible(complete);
         while (section.rows.size() < section.items.size() && built < count) {
             auto* row = new LookEntry(c_, section.items[section.rows.size()], section.box);
             section.list->addWidget(row);

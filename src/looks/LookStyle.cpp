@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <QResizeEvent>
+#include <QTextLayout>
 
 namespace LookStyle {
 
@@ -48,6 +50,89 @@ void ElidedLabel::resizeEvent(QResizeEvent* e)
 void ElidedLabel::elide()
 {
     setText(QFontMetrics(font()).elidedText(full_, mode_, std::max(0, width())));
+}
+
+namespace {
+
+// `count` code units from the start or the end, never half a surrogate pair.
+QString head(const QString& text, int count)
+{
+    if (count > 0 && count < text.size() && text[count - 1].isHighSurrogate()) --count;
+    return text.left(count);
+}
+
+QString tail(const QString& text, int count)
+{
+    if (count > 0 && count < text.size() && text[text.size() - count].isLowSurrogate()) --count;
+    return text.right(count);
+}
+
+} // namespace
+
+bool fitsLines(const QString& text, const QFont& font, int width, int lines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    bool inside = true;
+    for (QTextLine line = layout.createLine(); line.isValid() && count <= lines; line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++count;
+        inside = inside && line.naturalTextWidth() <= width;
+    }
+    layout.endLayout();
+    return count <= lines && inside;
+}
+
+QString elidedToLines(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode)
+{
+    if (fitsLines(text, font, width, lines)) return text;
+    const bool middle = mode == Qt::ElideMiddle;
+    const auto cut = [&](int keep) {
+        return middle ? head(text, keep) + QStringLiteral("…") + tail(text, keep) : head(text, keep) + QStringLiteral("…");
+    };
+    // The longest cut that fits: the kept length from each end (middle) or from the start.
+    int low = 0, high = static_cast<int>(middle ? text.size() / 2 : text.size());
+    while (low < high) {
+        const int keep = (low + high + 1) / 2;
+        if (fitsLines(cut(keep), font, width, lines))
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return cut(low);
+}
+
+LinesLabel::LinesLabel(int lines, Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), lines_(lines), mode_(mode)
+{
+    setWordWrap(true);
+}
+
+void LinesLabel::setFullText(const QString& text)
+{
+    full_ = text;
+    elide();
+}
+
+void LinesLabel::resizeEvent(QResizeEvent* e)
+{
+    QLabel::resizeEvent(e);
+    if (e->size().width() == e->oldSize().width()) return;
+    const QString before = text();
+    elide();
+    // The new text may need another height; asked for now, in the middle of the layout pass
+    // that resized the label, the request would be lost.
+    if (text() != before) QMetaObject::invokeMethod(this, [this]() { updateGeometry(); }, Qt::QueuedConnection);
+}
+
+void LinesLabel::elide()
+{
+    const int width = contentsRect().width();
+    // Before the first layout there is no width to cut at; the first resize cuts.
+    setText(width > 0 ? elidedToLines(full_, font(), width, lines_, mode_) : full_);
 }
 
 PlainButton::PlainButton(QWidget* parent) : QPushButton(parent)

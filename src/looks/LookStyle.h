@@ -38,6 +38,31 @@ private:
     QString full_;
 };
 
+// True when the text wraps at word boundaries, as a word-wrapped label draws it, into at
+// most `lines` lines of `width`, and no word sticks out of its line.
+bool fitsLines(const QString& text, const QFont& font, int width, int lines);
+// The text cut with "…" (at its end or in its middle) until it wraps into at most `lines`
+// lines of `width`, no line wider than that.
+QString elidedToLines(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode);
+
+// A word-wrapped label of at most `lines` lines whose text is cut to fit them at its own
+// width, again whenever that width or the text changes.
+class LinesLabel : public QLabel {
+public:
+    LinesLabel(int lines, Qt::TextElideMode mode, QWidget* parent);
+    void setFullText(const QString& text);
+    const QString& fullText() const { return full_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void elide();
+    int lines_;
+    Qt::TextElideMode mode_;
+    QString full_;
+};
+
 // A plain button: it draws nothing itself (no bezel, no background), its children are its
 // label and its whole rectangle takes clicks. Painting nothing is also far cheaper than a
 // style sheet when a list holds a thousand of them.

@@ -2,6 +2,7 @@
 
 #include "core/Control.h"
 #include "looks/LookEditor.h"
+#include "looks/LookStyle.h"
 #include "panel/Panel.h"
 #include "saturation/Saturation.h"
 

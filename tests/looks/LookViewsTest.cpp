@@ -7,6 +7,7 @@
 #include "looks/ActiveLabel.h"
 #include "looks/LookEditor.h"
 #include "looks/LookEntry.h"
+#include "looks/LookStyle.h"
 #include "looks/LookPanel.h"
 #include "panel/Glyph.h"
 #include "panel/Panel.h"
@@ -391,8 +392,9 @@ TEST_F(LookViews, LongListBuildsItsRowsAsItScrolls)
     const std::size_t first = page.rows(0).size();
     EXPECT_GT(first, 0u);
     EXPECT_LT(first, 150u);
-    // The section below waits until every row above it is there.
-    EXPECT_TRUE(page.section(1)->isHidden());
+    // The section below shows all along, its rows come once every row above it is there.
+    EXPECT_FALSE(page.section(1)->isHidden());
+    EXPECT_TRUE(page.rows(1).empty());
     auto* scroll = page.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     for (int i = 0; i < 100 && page.rows(1).empty(); ++i) {
