@@ -129,7 +129,6 @@ LookPanel::LookPanel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     auto* list = new QWidget();
-    list->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(list);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
@@ -137,6 +136,8 @@ LookPanel::LookPanel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     for (int i = 0; i < kinds_.size(); ++i) buildSection(sections_[std::size_t(i)], kinds_[i], list, stack);
     stack->addStretch(1);
     scroll_->setWidget(list);
+    // The list lies on the card's grey: the scroll area would fill it with the window colour.
+    list->setAutoFillBackground(false);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &LookPanel::buildWhenNear);
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &LookPanel::buildWhenNear);
     scroll_->viewport()->setAutoFillBackground(false);

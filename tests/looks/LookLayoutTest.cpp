@@ -1,6 +1,7 @@
 // The looks page laid out on the simulated desktop: a row's connection summary cut to two
-// lines of the row's real width, and the three sections with their headers and counts while
-// a long list is still being built. CTest runs these once more at device pixel ratio 2.
+// lines of the row's real width, the three sections with their headers and counts while a
+// long list is still being built, and the list on the card's grey. CTest runs these once
+// more at device pixel ratio 2.
 // Set QUORVEL_GRAB_DIR to keep pictures of the page.
 
 #include "core/Control.h"
@@ -176,8 +177,29 @@ TEST_F(LookLayout, EverySectionShowsWhileALongFirstSectionIsBuilt)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         settle();
     }
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle();
     ASSERT_EQ(page.rows(0).size(), 300u);
     ASSERT_EQ(page.rows(2).size(), 1u);
     expectSections("every row built");
     grab(page, QStringLiteral("looks-long-list-end"));
 }
+
+TEST_F(LookLayout, ListLiesOnTheCardsGrey)
+{
+    ASSERT_TRUE(c.commit({look(QStringLiteral("하나"))}));
+    LookPanel page(c);
+    page.resize(324, 560);
+    page.show();
+    settle();
+    const QImage picture = page.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const auto at = [&](int x, int y) { return picture.pixelColor(int(x * ratio), int(y * ratio)); };
+    // Inside the card's margin, and in the list's free space below the last section.
+    const QColor card = at(5, 400);
+    ASSERT_GT(page.section(2)->mapTo(&page, QPoint(0, page.section(2)->height())).y(), 0);
+    ASSERT_LT(page.section(2)->mapTo(&page, QPoint(0, page.section(2)->height())).y(), 380);
+    EXPECT_EQ(at(page.width() / 2, 400).name(), card.name());
+    EXPECT_EQ(card.name(), QColor::fromRgbF(0.14f, 0.14f, 0.14f).name());
+}
+

@@ -330,6 +330,7 @@ TEST_F(LookViews, EditorKeepsTheKeyboardInTheNameField)
     EXPECT_TRUE(c.multiSave);
     EXPECT_FALSE(c.includeSplit);
     EXPECT_EQ(*c.editorError, QStringLiteral("이름은 1~40자로 입력하세요."));
+    grab(window, "editor-multi");
 
     // The typing and Return reach the field and save.
     for (char key : std::string("desk")) QTest::keyClick(window.windowHandle(), key);
