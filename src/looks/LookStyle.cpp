@@ -113,6 +113,9 @@ LinesLabel::LinesLabel(int lines, Qt::TextElideMode mode, QWidget* parent) : QLa
 
 void LinesLabel::setFullText(const QString& text)
 {
+    // Rows set their text on every change of the controller; the cut is only measured anew
+    // when the text or the width changed.
+    if (text == full_ && cutWidth_ == contentsRect().width()) return;
     full_ = text;
     elide();
 }
@@ -131,6 +134,7 @@ void LinesLabel::resizeEvent(QResizeEvent* e)
 void LinesLabel::elide()
 {
     const int width = contentsRect().width();
+    cutWidth_ = width;
     // Before the first layout there is no width to cut at; the first resize cuts.
     setText(width > 0 ? elidedToLines(full_, font(), width, lines_, mode_) : full_);
 }

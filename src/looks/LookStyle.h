@@ -61,6 +61,7 @@ private:
     int lines_;
     Qt::TextElideMode mode_;
     QString full_;
+    int cutWidth_ = -1; // the width the shown text was cut at
 };
 
 // A plain button: it draws nothing itself (no bezel, no background), its children are its
