@@ -3,12 +3,15 @@
 // The user-defaults store: typed values under text keys, one domain per binary property-list
 // file in $XDG_CONFIG_HOME/Quorvel/. A Defaults is a cheap handle; every handle to the same
 // file shares one in-memory copy, read from disk on first use and written back atomically
-// after every change.
+// after every change. A file changed on disk by someone else since it was last read or
+// written has its keys taken before the next write, with this program's own changes since
+// put over them.
 
 #include "platform/qt/PropertyList.h"
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,6 +29,19 @@ public:
     static bool removePersistentDomain(const QString& name);
     // Drops every in-memory copy, so the next use reads the files again as a new run would.
     static void forgetLoadedDomainsForTesting();
+
+    // What the user is told about their stores, once per run and kind (the log says it at
+    // every occurrence).
+    enum class StoreProblem {
+        MovedAside, // a damaged or oversized file was kept under another name; empty store
+        Unreadable, // a file that cannot be read stays in place, never written over
+        NotSaved,   // a write failed (read-only folder, full disk, ...) or was held back
+    };
+    using ProblemHandler = std::function<void(StoreProblem)>;
+    // Installs the one handler, which at once gets the problems no handler has been told;
+    // the result identifies it for stopProblems.
+    static int onProblem(ProblemHandler handler);
+    static void stopProblems(int handlerId);
 
     // The stored value; invalid when the key is absent.
     PlistValue object(const QString& key) const;

@@ -17,10 +17,13 @@ constexpr int maxDepth = 512;
 // object. A binary file may share texts, numbers and data between their uses, but not
 // arrays or dictionaries (no writer does, and a few hundred bytes of shared containers could
 // otherwise stand for millions of values), so the values grow only with the file.
-// 2^21 holds the session memory of 170 displays with 4096-entry curves.
-constexpr quint64 maxNodes = quint64(1) << 21;
-// Bytes of texts (two per UTF-16 unit) and data in the decoded tree, counting every use.
-constexpr quint64 maxPayloadBytes = quint64(1) << 25;
+// The largest list the program writes is its session memory: 16 displays with 4096-entry
+// curves make about 197,000 values (one display with 65536-entry curves as many). 2^19
+// leaves more than twice that.
+constexpr quint64 maxNodes = quint64(1) << 19;
+// Bytes of texts (two per UTF-16 unit) and data in the decoded tree, counting every use:
+// as much as a preferences file may hold at all (16 MB).
+constexpr quint64 maxPayloadBytes = quint64(1) << 24;
 
 // The binary property-list form of `value`; none when it cannot be written faithfully: an
 // invalid value, a text or key holding a NUL or a lone surrogate, a date that is not a
