@@ -102,14 +102,14 @@ QByteArray manyValues(quint64 count)
     return out + trailer;
 }
 
-// The program's own store at its largest: 16 displays' session memory with 4096-entry
-// curves and their retained bases, 1000 looks, and the settings.
-QByteArray programStore()
+// The program's own store: the session memory of `displays` displays with 4096-entry
+// curves and their retained bases, `lookCount` looks, and the settings.
+QByteArray programStore(int displays, int lookCount)
 {
     std::map<QString, SavedAdjustment> memory;
     std::vector<double> values = neutral;
     values[6] = 35;
-    for (int d = 0; d < 16; ++d) {
+    for (int d = 0; d < displays; ++d) {
         Curve base;
         for (int c = 0; c < 3; ++c) {
             std::vector<float> table(4096);
@@ -119,7 +119,7 @@ QByteArray programStore()
         memory[QStringLiteral("display-token-%1").arg(d)] = SavedAdjustment{values, 1.2, QUuid::createUuid(), base};
     }
     std::vector<Look> looks;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < lookCount; ++i) {
         Look look;
         look.name = QStringLiteral("프리셋 %1").arg(i);
         look.values = values;
@@ -147,14 +147,19 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--read")) return readStore(args[2]);
 
-    const qint64 limit = qint64(PropertyList::maxPayloadBytes);
+    const qint64 limit = Defaults::maxFileBytes;
     const std::vector<Case> cases = {
         {"refused: XML, one 45 MB <data> (60 MB file)", [] { return xmlData(45 << 20); }},
         {"refused: binary, 2 M values", [] { return manyValues(quint64(2) << 20); }},
         {"admitted: binary, data at the payload limit", [&] { return binary(PlistValue::Dictionary{{"big", QByteArray(limit - 128, 'q')}}); }},
         {"admitted: XML, one <data> filling the file limit", [&] { return xmlData((limit - 256) / 4 * 3); }},
-        {"admitted: binary, values at the node limit", [] { return manyValues(PropertyList::maxNodes - 3); }},
-        {"program's largest: 16 displays' memory, 1000 looks", [] { return programStore(); }},
+        {"refused: binary, values at the general node limit", [] { return manyValues(PropertyList::maxNodes - 3); }},
+        {"admitted: binary, values at the store's node limit", [] { return manyValues(Defaults::fileLimits.nodes - 3); }},
+        {"admitted: XML, values at the store's node limit", [] {
+             return xmlWith("<key>many</key><array>" + QByteArray("<real>0.5</real>").repeated(qsizetype(Defaults::fileLimits.nodes - 3)) + "</array>");
+         }},
+        {"program's largest: 16 displays' memory, 1000 looks", [] { return programStore(16, 1000); }},
+        {"admitted: 42 displays' memory (its node limit), 1000 looks", [] { return programStore(42, 1000); }},
     };
     std::printf("%-52s %12s %12s %12s %8s\n", "store", "file bytes", "peak KiB", "read KiB", "x file");
     for (const Case& c : cases) {

@@ -53,10 +53,8 @@ bool fileExists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// A preferences file larger than this is neither read nor written. The program's own store
-// at its largest (the session memory of 16 displays with 4096-entry curves and 1000 looks)
-// takes about 4 MB; the limit leaves four times that.
-constexpr qint64 maxFileBytes = qint64(16) << 20;
+constexpr qint64 maxFileBytes = Defaults::maxFileBytes;
+constexpr PropertyList::Limits fileLimits = Defaults::fileLimits;
 
 std::set<QString>& sweptFolders()
 {
@@ -128,22 +126,15 @@ void Defaults::Domain::load(const QString& path)
         return;
     }
     if (target != path) sweepOnce(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
-    DefaultsFile::ReadResult read = DefaultsFile::read(target, maxFileBytes);
+    DefaultsFile::ReadResult read = DefaultsFile::read(target, maxFileBytes, fileLimits);
     stamp = read.stamp;
     switch (read.kind) {
     case DefaultsFile::Read::Absent: return;
+    case DefaultsFile::Read::Store: values = std::move(read.values); return;
     case DefaultsFile::Read::Unreadable: keepUnreadable(target, read.error); return;
-    case DefaultsFile::Read::TooLarge: break;
-    case DefaultsFile::Read::Bytes: {
-        auto root = PropertyList::decode(read.bytes);
-        if (root && root->isDictionary()) {
-            values = root->toDictionary();
-            return;
-        }
-        break;
+    case DefaultsFile::Read::TooLarge:
+    case DefaultsFile::Read::Damaged: moveAside(target); return;
     }
-    }
-    moveAside(target);
 }
 
 // A file the program may not read, a folder or a link loop in the store's place is the
@@ -180,14 +171,9 @@ void Defaults::Domain::moveAside(const QString& target)
 // read stays whole and is not written over.
 bool Defaults::Domain::takeChangesOnDisk(const QString& target)
 {
-    DefaultsFile::ReadResult read = DefaultsFile::read(target, maxFileBytes);
-    PlistValue::Dictionary disk;
-    if (read.kind == DefaultsFile::Read::Bytes) {
-        auto root = PropertyList::decode(read.bytes);
-        if (!root || !root->isDictionary()) read.kind = DefaultsFile::Read::Unreadable;
-        else disk = root->toDictionary();
-    }
-    if (read.kind != DefaultsFile::Read::Absent && read.kind != DefaultsFile::Read::Bytes) {
+    DefaultsFile::ReadResult read = DefaultsFile::read(target, maxFileBytes, fileLimits);
+    PlistValue::Dictionary disk = std::move(read.values);
+    if (read.kind != DefaultsFile::Read::Absent && read.kind != DefaultsFile::Read::Store) {
         qCWarning(lcDefaults) << "The defaults file" << target
                               << "was changed by someone else and cannot be read; it is left as it is, and the change is kept in memory only";
         report(StoreProblem::NotSaved);
@@ -225,7 +211,7 @@ void Defaults::Domain::persist(const QString& path, std::optional<QByteArray> en
         const DefaultsFile::FolderLock lock(QFileInfo(target).absolutePath());
         if (!(DefaultsFile::stampOf(target) == stamp)) {
             if (!takeChangesOnDisk(target)) return;
-            encoded = PropertyList::encodeBinary(PlistValue(values));
+            encoded = PropertyList::encodeBinary(PlistValue(values), fileLimits);
         }
         DefaultsFile::Stamp written;
         if (!encoded || encoded->size() > maxFileBytes) {
@@ -355,7 +341,7 @@ bool Defaults::set(const QString& key, const PlistValue& value)
     const std::optional<PlistValue> previous =
         it == d.values.end() ? std::nullopt : std::optional<PlistValue>(it->second);
     d.values.insert_or_assign(key, value);
-    auto bytes = PropertyList::encodeBinary(PlistValue(d.values));
+    auto bytes = PropertyList::encodeBinary(PlistValue(d.values), fileLimits);
     // Beyond the limit it could not be read back, so it is refused (an external change
     // merged at the write can still take the store there; that write is then refused).
     if (bytes && bytes->size() > maxFileBytes) bytes.reset();
@@ -378,7 +364,7 @@ void Defaults::remove(const QString& key)
     if (d.values.erase(key) == 0)
         return;
     d.changed.insert_or_assign(key, std::nullopt);
-    d.persist(path_, PropertyList::encodeBinary(PlistValue(d.values)));
+    d.persist(path_, PropertyList::encodeBinary(PlistValue(d.values), fileLimits));
 }
 
 std::vector<QString> Defaults::keys() const

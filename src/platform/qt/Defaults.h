@@ -18,6 +18,15 @@
 
 class Defaults {
 public:
+    // A preferences file larger than this is neither read nor written. The program's own
+    // store at its largest (the session memory of 16 displays with 4096-entry curves and
+    // 1000 looks) takes about 3.5 MB; the limit leaves more than four times that.
+    static constexpr qint64 maxFileBytes = qint64(16) << 20;
+    // The file itself holds a few settings, the two data values and perhaps the keys of an
+    // earlier per-display layout (about 16 values per display): 2^16 values leave room for
+    // thousands of displays, and reading that many costs a few megabytes.
+    static constexpr PropertyList::Limits fileLimits{quint64(1) << 16, quint64(maxFileBytes)};
+
     // The application's own domain, Quorvel.plist.
     static Defaults standard();
     // A named suite, <name>.plist; none for a name that is empty, is the standard domain's,
@@ -53,7 +62,8 @@ public:
     QString stringForKey(const QString& key) const;
     // Stores the value (an invalid one removes the key). False, with nothing changed, when
     // the value cannot be stored (an invalid value inside it, a text with a NUL, a date out
-    // of range). A failed file write is logged; the value stays in memory.
+    // of range, a store beyond the limits above). A failed file write is logged and told
+    // (StoreProblem::NotSaved); the value stays in memory.
     bool set(const QString& key, const PlistValue& value);
     void remove(const QString& key);
     std::vector<QString> keys() const; // in ascending order

@@ -68,7 +68,7 @@ QString resolve(const QString& path, int& error)
     return path;
 }
 
-ReadResult read(const QString& target, qint64 maxBytes)
+ReadResult read(const QString& target, qint64 maxBytes, PropertyList::Limits limits)
 {
     ReadResult result;
     const QByteArray native = QFile::encodeName(target);
@@ -96,32 +96,13 @@ ReadResult read(const QString& target, qint64 maxBytes)
         result.kind = Read::TooLarge;
     } else {
         result.stamp = stampFrom(st);
-        // One byte more than the limit is asked for, so a file that grew meanwhile is noticed.
-        QByteArray& bytes = result.bytes;
-        bytes.resize(qsizetype(st.st_size) + 1);
-        qsizetype got = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result.error = errorText(errno);
-                break;
-            }
-            if (n == 0) {
-                result.kind = Read::Bytes;
-                break;
-            }
-            got += n;
-            if (got == bytes.size()) {
-                if (got > maxBytes) {
-                    result.kind = Read::TooLarge;
-                    break;
-                }
-                bytes.resize(std::min<qsizetype>(got * 2, maxBytes + 1));
-            }
+        std::optional<PlistValue> root = PropertyList::decodeFile(fd, st.st_size, limits);
+        if (root && root->isDictionary()) {
+            result.kind = Read::Store;
+            result.values = root->toDictionary();
+        } else {
+            result.kind = Read::Damaged;
         }
-        bytes.resize(result.kind == Read::Bytes ? got : 0);
-        bytes.squeeze();
     }
     ::close(fd);
     return result;

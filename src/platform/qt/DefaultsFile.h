@@ -5,6 +5,8 @@
 // atomically with its mode and owner kept, and removing the temporary files of writes that
 // were cut off.
 
+#include "platform/qt/PropertyList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
@@ -30,20 +32,22 @@ struct Stamp {
 QString resolve(const QString& path, int& error);
 
 enum class Read {
-    Absent,     // no file: a new store
-    Bytes,      // a regular file of at most the limit
-    TooLarge,   // a regular file beyond the limit, not read
-    Unreadable, // not a regular file, no permission, a link loop, a read error
+    Absent,      // no file: a new store
+    Store,       // a regular file of at most the limit holding a dictionary
+    Damaged,     // a regular file of at most the limit holding something else
+    TooLarge,    // a regular file beyond the limit, not read
+    Unreadable,  // not a regular file, no permission, a link loop, a read error
 };
 struct ReadResult {
     Read kind = Read::Absent;
-    QByteArray bytes;
+    PlistValue::Dictionary values;
     Stamp stamp;
     QString error; // for Unreadable: why
 };
-// Reads `target` without blocking on a FIFO and checks it on the open descriptor, so what
-// is checked is what is read.
-ReadResult read(const QString& target, qint64 maxBytes);
+// Reads and decodes `target` without blocking on a FIFO, checking it on the open
+// descriptor, so what is checked is what is read. An XML file is parsed as it is read and
+// never held whole.
+ReadResult read(const QString& target, qint64 maxBytes, PropertyList::Limits limits);
 
 // The stamp of `target` as it is now.
 Stamp stampOf(const QString& target);

@@ -105,21 +105,21 @@ private:
 
 class XmlReader {
 public:
-    explicit XmlReader(const QByteArray& bytes) : bytes_(bytes) {}
+    XmlReader(const PropertyList::XmlSource& source, PropertyList::Limits limits) : source_(source), limits_(limits) {}
 
     std::optional<PlistValue> read()
     {
         for (;;) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::Invalid) {
-                // The input goes in a chunk at a time, so the parser never holds a decoded
-                // copy of the whole document.
+                // The input goes in a chunk at a time.
                 if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) return std::nullopt;
                 // All input read: whole when the plist element was closed.
-                if (fed_ >= bytes_.size()) break;
-                const qsizetype n = std::min<qsizetype>(chunk, bytes_.size() - fed_);
-                xml_.addData(QByteArray::fromRawData(bytes_.constData() + fed_, n));
-                fed_ += n;
+                QByteArray next;
+                const int got = source_(next);
+                if (got < 0) return std::nullopt;
+                if (got == 0) break;
+                xml_.addData(next);
                 continue;
             }
             if (token == QXmlStreamReader::EndDocument) break;
@@ -130,20 +130,18 @@ public:
     }
 
 private:
-    static constexpr qsizetype chunk = 1 << 16;
-
     bool count(quint64 payload)
     {
         nodes_ += 1;
         payload_ += payload;
-        return nodes_ <= PropertyList::maxNodes && payload_ <= PropertyList::maxPayloadBytes;
+        return nodes_ <= limits_.nodes && payload_ <= limits_.payloadBytes;
     }
 
     // Whether the text gathered so far still fits the payload limit, checked as it comes.
     bool textFits() const
     {
         const quint64 pending = leafName_ == u"data" ? quint64(data_.size()) : quint64(text_.size()) * 2;
-        return payload_ + pending <= PropertyList::maxPayloadBytes;
+        return payload_ + pending <= limits_.payloadBytes;
     }
 
     // Puts a finished value into the open container, or makes it the root.
@@ -249,8 +247,8 @@ private:
         }
     }
 
-    const QByteArray& bytes_;
-    qsizetype fed_ = 0;
+    const PropertyList::XmlSource& source_;
+    const PropertyList::Limits limits_;
     QXmlStreamReader xml_;
     std::vector<Open> stack_;
     std::optional<PlistValue> root_;
@@ -269,6 +267,21 @@ private:
 
 namespace PropertyList {
 
-std::optional<PlistValue> decodeXml(const QByteArray& bytes) { return XmlReader(bytes).read(); }
+std::optional<PlistValue> decodeXml(const XmlSource& source, Limits limits) { return XmlReader(source, limits).read(); }
+
+std::optional<PlistValue> decodeXml(const QByteArray& bytes, Limits limits)
+{
+    // A chunk at a time, so the parser never holds a decoded copy of the whole document.
+    constexpr qsizetype chunk = 1 << 16;
+    qsizetype fed = 0;
+    const XmlSource slices = [&](QByteArray& next) {
+        if (fed >= bytes.size()) return 0;
+        const qsizetype n = std::min<qsizetype>(chunk, bytes.size() - fed);
+        next = QByteArray::fromRawData(bytes.constData() + fed, n);
+        fed += n;
+        return 1;
+    };
+    return decodeXml(slices, limits);
+}
 
 } // namespace PropertyList

@@ -217,21 +217,38 @@ TEST_F(DefaultsTest, UnreadableFileIsMovedAsideNeverOverwritten)
 
 } // namespace
 
-TEST_F(DefaultsTest, AFileBeyondTheSizeLimitIsMovedAsideUnread)
+TEST_F(DefaultsTest, AFileBeyondTheStoreLimitsIsMovedAsideUnread)
 {
     const QString path = folder() + "/Quorvel.plist";
-    QDir().mkpath(folder());
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(qint64(17) << 20)); // sparse: nothing to read is written
+    const PlistValue manyValues = PlistValue::Array(size_t(Defaults::fileLimits.nodes), PlistValue(0.5));
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"larger than the file limit", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(f.resize(Defaults::maxFileBytes + 1)); // sparse: nothing to read is written
+         }},
+        {"more values than a store holds", [&] {
+             write(path, PropertyList::encodeBinary(Dictionary{{"many", manyValues}}).value());
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        Defaults::forgetLoadedDomainsForTesting();
+        make();
+        Defaults store = Defaults::standard();
+        EXPECT_TRUE(store.keys().empty());
+        EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.unreadable-*"}, QDir::Files).size(), 1);
+        EXPECT_TRUE(store.set("confirmChanges", false));
+        Defaults::forgetLoadedDomainsForTesting();
+        EXPECT_TRUE(Defaults::standard().object("confirmChanges") == PlistValue(false));
     }
-    Defaults store = Defaults::standard();
-    EXPECT_TRUE(store.keys().empty());
-    EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.unreadable-*"}, QDir::Files).size(), 1);
-    EXPECT_TRUE(store.set("confirmChanges", false));
-    Defaults::forgetLoadedDomainsForTesting();
-    EXPECT_TRUE(Defaults::standard().object("confirmChanges") == PlistValue(false));
+    // Nor is such a store ever written.
+    Warnings warnings;
+    EXPECT_FALSE(Defaults::standard().set("many", manyValues));
+    EXPECT_FALSE(Defaults::standard().set("big", QByteArray(Defaults::maxFileBytes, 'x')));
+    EXPECT_TRUE(Defaults::standard().set("fits", QByteArray(Defaults::maxFileBytes - 4096, 'x')));
 }
 
 TEST_F(DefaultsTest, DatesOfAnyCenturyAreKeptAndLaterSavesStillWork)
