@@ -274,3 +274,31 @@ TEST_F(DefaultsTest, AFailedWriteIsToldOnceAndLoggedEveryTime)
     Told later;
     EXPECT_EQ(later.counts[Defaults::StoreProblem::NotSaved], 1);
 }
+
+TEST_F(DefaultsTest, TwoCopiesWritingAtOnceKeepEachOthersKeys)
+{
+    constexpr int copies = 3;
+    constexpr int keys = 40;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < copies; ++copy) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Defaults::forgetLoadedDomainsForTesting();
+            Defaults store = Defaults::standard();
+            bool ok = true;
+            for (int i = 0; i < keys; ++i) ok = store.set(QStringLiteral("copy%1.key%2").arg(copy).arg(i), i) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Dictionary disk = onDisk(folder() + "/Quorvel.plist");
+    EXPECT_EQ(disk.size(), size_t(copies * keys));
+    for (int copy = 0; copy < copies; ++copy)
+        EXPECT_TRUE(disk.count(QStringLiteral("copy%1.key%2").arg(copy).arg(keys - 1))) << copy;
+}
