@@ -92,6 +92,7 @@ public:
 
 private:
     std::optional<WorkItem> statusExpiry;
+    int storeProblems = 0; // the store's problem handler, see installObservers
 
 public:
     Published<QString> status{this, QString()};

@@ -23,6 +23,17 @@ bool endsWithCharacters(const QString& text, const QString& suffix)
     return characters.isAtBoundary();
 }
 
+// What the user is told, once per run, when a store cannot keep what they set.
+QString storeProblemText(Defaults::StoreProblem problem)
+{
+    switch (problem) {
+    case Defaults::StoreProblem::MovedAside: return QStringLiteral("설정 파일 손상 · 사본을 보관하고 새로 시작합니다.");
+    case Defaults::StoreProblem::Unreadable: return QStringLiteral("설정 파일을 읽을 수 없어 변경 사항을 저장하지 않습니다.");
+    case Defaults::StoreProblem::NotSaved: return QStringLiteral("설정 저장 실패 · 변경 사항은 이번 실행에만 유지됩니다.");
+    }
+    return QString();
+}
+
 void storeBool(const Defaults& store, const char* key, bool value)
 {
     Defaults handle = store;
@@ -37,6 +48,7 @@ Control::~Control()
     for (auto& [id, connection] : watchers) disconnect(connection);
     watchers.clear();
     timer.invalidate();
+    Defaults::stopProblems(storeProblems);
     if (statusExpiry) statusExpiry->cancel();
     if (sessionWrite) sessionWrite->cancel();
     if (confirmation) delete confirmation.data();
@@ -86,6 +98,15 @@ void Control::installObservers()
         if (before != showLooks && resizeRGB) resizeRGB();
     });
     status.observe([this](const QString&) { statusChanged(); });
+    // Told on the next turn, so that the text of the action that met the problem does not
+    // cover it.
+    const QPointer<Control> weak(this);
+    storeProblems = Defaults::onProblem([weak](Defaults::StoreProblem problem) {
+        if (!weak || !hasPlatform()) return;
+        platform().scheduler().after(0.0, [weak, problem]() {
+            if (weak) weak->status = storeProblemText(problem);
+        });
+    });
     activeLooks.observe([this](const std::map<QString, QUuid>&) { sessionChanged(); });
 }
 

@@ -90,3 +90,32 @@ TEST_F(ControlTest, EveryStatusWriteRestartsItsDelayAndEmptyCancels)
     c.status = QString();
     EXPECT_EQ(clock.pending(), pending - 1);
 }
+
+TEST_F(ControlTest, AStoreThatCannotKeepWhatTheUserSetIsToldOnceInTheStatusLine)
+{
+    // The standard store is damaged: it is moved aside as the controller reads its settings.
+    const QString standard = Defaults::standard().filePath();
+    Defaults::forgetLoadedDomainsForTesting();
+    QDir().mkpath(QFileInfo(standard).absolutePath());
+    {
+        QFile f(standard);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a property list");
+    }
+    // The scratch store is a folder: nothing can be read from it or written to it.
+    ASSERT_TRUE(QDir().mkpath(scratch().filePath()));
+
+    Control c(scratch());
+    clock.runPending();
+    EXPECT_EQ(*c.status, QStringLiteral("설정 파일 손상 · 사본을 보관하고 새로 시작합니다."));
+    c.status = QString();
+
+    c.restoreOriginal = false;
+    clock.runPending();
+    EXPECT_EQ(*c.status, QStringLiteral("설정 파일을 읽을 수 없어 변경 사항을 저장하지 않습니다."));
+    c.status = QString();
+    c.restoreOriginal = true; // the same problem again: the log says it, the panel once
+    clock.runPending();
+    EXPECT_TRUE(c.status->isEmpty());
+    EXPECT_TRUE(QFileInfo(scratch().filePath()).isDir());
+}

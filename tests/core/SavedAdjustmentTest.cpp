@@ -120,8 +120,8 @@ TEST(SavedAdjustmentCoding, BinaryPropertyListKeepsNumbersExactly)
 
 TEST(SavedAdjustmentCoding, MemoryOfManyDisplaysWithLongCurvesReadsBackWhole)
 {
-    // 120 remembered displays with 4096-entry curves: the memory still encodes and every
-    // record reads back, so none is lost at the next quit.
+    // 40 remembered displays with 4096-entry curves, near the most the store's limits admit:
+    // the memory still encodes and every record reads back, so none is lost at the next quit.
     std::map<QString, SavedAdjustment> memory;
     Curve base;
     for (int c = 0; c < 3; ++c) {
@@ -129,7 +129,7 @@ TEST(SavedAdjustmentCoding, MemoryOfManyDisplaysWithLongCurvesReadsBackWhole)
         for (int i = 0; i < 4096; ++i) table[size_t(i)] = float(i) / 4095.0f;
         base.rgb.push_back(std::move(table));
     }
-    for (int d = 0; d < 120; ++d)
+    for (int d = 0; d < 40; ++d)
         memory[QStringLiteral("token-%1").arg(d)] = SavedAdjustment{neutral, 1.0 + d / 1000.0, std::nullopt, base};
     const std::optional<QByteArray> bytes = SavedAdjustment::encodeMemory(memory);
     ASSERT_TRUE(bytes);

@@ -20,8 +20,6 @@
 namespace {
 
 using PropertyList::maxDepth;
-using PropertyList::maxNodes;
-using PropertyList::maxPayloadBytes;
 
 constexpr size_t headerSize = 8;
 constexpr size_t trailerSize = 32;
@@ -49,8 +47,9 @@ static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPa
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes)
-        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(size_t(bytes.size()))
+    Reader(const QByteArray& bytes, PropertyList::Limits limits)
+        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(size_t(bytes.size())),
+          maxNodes(limits.nodes), maxPayloadBytes(limits.payloadBytes)
     {
     }
 
@@ -326,6 +325,8 @@ private:
 
     const uchar* data_;
     size_t size_;
+    const quint64 maxNodes;
+    const quint64 maxPayloadBytes;
     size_t table_ = 0;
     size_t end_ = 0;
     size_t offsetWidth_ = 0;
@@ -342,6 +343,6 @@ namespace PropertyList {
 
 bool isBinary(const QByteArray& bytes) { return bytes.startsWith("bplist"); }
 
-std::optional<PlistValue> decodeBinary(const QByteArray& bytes) { return Reader(bytes).read(); }
+std::optional<PlistValue> decodeBinary(const QByteArray& bytes, Limits limits) { return Reader(bytes, limits).read(); }
 
 } // namespace PropertyList

@@ -21,7 +21,7 @@ struct Item {
 
 // Checks every value of the tree and counts the objects it becomes (keys included); none
 // when something cannot be written faithfully.
-std::optional<quint64> countObjects(const PlistValue& root)
+std::optional<quint64> countObjects(const PlistValue& root, PropertyList::Limits limits)
 {
     struct Frame {
         const PlistValue* value;
@@ -30,14 +30,14 @@ std::optional<quint64> countObjects(const PlistValue& root)
     std::vector<Frame> stack{{&root, 0}};
     quint64 count = 0;
     quint64 payload = 0;
-    const auto text = [&payload](const QString& s) {
+    const auto text = [&payload, limits](const QString& s) {
         payload += quint64(s.size()) * 2;
-        return PropertyList::storableText(s) && payload <= PropertyList::maxPayloadBytes;
+        return PropertyList::storableText(s) && payload <= limits.payloadBytes;
     };
     while (!stack.empty()) {
         const Frame frame = stack.back();
         stack.pop_back();
-        if (frame.depth > PropertyList::maxDepth || ++count > PropertyList::maxNodes) return std::nullopt;
+        if (frame.depth > PropertyList::maxDepth || ++count > limits.nodes) return std::nullopt;
         const PlistValue& v = *frame.value;
         switch (v.type()) {
         case PlistValue::Type::Invalid: return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<quint64> countObjects(const PlistValue& root)
             break;
         case PlistValue::Type::Data:
             payload += quint64(v.toData().size());
-            if (payload > PropertyList::maxPayloadBytes) return std::nullopt;
+            if (payload > limits.payloadBytes) return std::nullopt;
             break;
         case PlistValue::Type::Date:
             if (!std::isfinite(v.dateSeconds())) return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<quint64> countObjects(const PlistValue& root)
             break;
         case PlistValue::Type::Dictionary:
             for (const auto& [key, child] : v.toDictionary()) {
-                if (!text(key) || ++count > PropertyList::maxNodes) return std::nullopt;
+                if (!text(key) || ++count > limits.nodes) return std::nullopt;
                 stack.push_back({&child, frame.depth + 1});
             }
             break;
@@ -216,9 +216,11 @@ private:
 
 namespace PropertyList {
 
-std::optional<QByteArray> encodeBinary(const PlistValue& value)
+std::optional<QByteArray> encodeBinary(const PlistValue& value, Limits limits)
 {
-    const std::optional<quint64> objects = countObjects(value);
+    limits.nodes = std::min(limits.nodes, maxNodes);
+    limits.payloadBytes = std::min(limits.payloadBytes, maxPayloadBytes);
+    const std::optional<quint64> objects = countObjects(value, limits);
     if (!objects) return std::nullopt;
     Writer writer(*objects);
     // Breadth-first: the queue holds every object in index order, so it only grows.

@@ -1,4 +1,5 @@
 #include "platform/qt/Defaults.h"
+#include "platform/qt/DefaultsFile.h"
 #include "platform/LogSubsystem.h"
 
 #include <QDateTime>
@@ -6,16 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
+#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -57,104 +53,8 @@ bool fileExists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// A preferences file larger than this is neither read nor written: what the property-list
-// limits admit stays well below it.
-constexpr qint64 maxFileBytes = qint64(64) << 20;
-
-// Temporary files of a write are named <file>.partial-<pid>-<random>; the pid tells whether
-// the process that made one may still be writing it.
-const QString partialInfix = QStringLiteral(".partial-");
-
-enum class Read { Absent, Bytes, Unreadable };
-
-// Reads the file only when it is a regular file of at most maxFileBytes: it is opened
-// without blocking (a FIFO in its place cannot stall the start) and checked on the open
-// descriptor, so what is checked is what is read.
-Read readFile(const QString& path, QByteArray& bytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) && !fileExists(path) ? Read::Absent : Read::Unreadable;
-    struct stat st {};
-    Read result = Read::Unreadable;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileBytes) {
-        // One byte more than the limit is asked for, so a file that grew meanwhile is noticed.
-        bytes.resize(qsizetype(st.st_size) + 1);
-        qsizetype got = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n == 0) result = Read::Bytes;
-                break;
-            }
-            got += n;
-            if (got == bytes.size()) {
-                if (got > maxFileBytes) break;
-                bytes.resize(std::min<qsizetype>(got * 2, maxFileBytes + 1));
-            }
-        }
-        bytes.resize(got);
-    }
-    ::close(fd);
-    return result;
-}
-
-// Writes `bytes` to a new temporary file beside `path` and renames it over `path`, so the
-// file is always either the old or the new contents.
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error)
-{
-    const QString temp = path + partialInfix + QString::number(::getpid()) + u'-'
-        + QString::number(QRandomGenerator::global()->generate64(), 36);
-    const QByteArray native = QFile::encodeName(temp);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    if (!ok) error = QString::fromLocal8Bit(std::strerror(errno));
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (ok && ::rename(native.constData(), QFile::encodeName(path).constData()) != 0) {
-        ok = false;
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!ok) ::unlink(native.constData());
-    return ok;
-}
-
-bool processRuns(qint64 pid)
-{
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
-// Removes the temporary files that writes of ended processes (a kill mid-write) left in
-// `folder`. Files of a process that still runs are left alone: it may be writing them.
-void removeStalePartials(const QString& folder)
-{
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.plist") + partialInfix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const qsizetype at = name.lastIndexOf(partialInfix);
-        const QStringView rest = QStringView(name).sliced(at + partialInfix.size());
-        const qsizetype dash = rest.indexOf(u'-');
-        bool ok = false;
-        const qint64 pid = dash > 0 ? rest.first(dash).toLongLong(&ok) : 0;
-        if (!ok || (pid != ::getpid() && processRuns(pid))) continue;
-        if (QFile::remove(dir.filePath(name)))
-            qCInfo(lcDefaults) << "Removed the stale temporary file" << dir.filePath(name);
-    }
-}
+constexpr qint64 maxFileBytes = Defaults::maxFileBytes;
+constexpr PropertyList::Limits fileLimits = Defaults::fileLimits;
 
 std::set<QString>& sweptFolders()
 {
@@ -162,72 +62,171 @@ std::set<QString>& sweptFolders()
     return folders;
 }
 
+// Temporary files left by cut-off writes, once per folder and run: the store's own folder,
+// and the folder a symbolic link leads the store to.
+void sweepOnce(const QString& folder, const QString& fileName = QString())
+{
+    if (sweptFolders().insert(folder + u'/' + fileName).second) DefaultsFile::removeStalePartials(folder, fileName);
+}
+
+struct Problems {
+    std::set<Defaults::StoreProblem> told;
+    std::vector<Defaults::StoreProblem> pending;
+    Defaults::ProblemHandler handler;
+    int handlerId = 0;
+};
+
+Problems& problems()
+{
+    static Problems p;
+    return p;
+}
+
+// Tells the user once per run and kind; the log says it every time, at the call site.
+void report(Defaults::StoreProblem problem)
+{
+    Problems& p = problems();
+    if (p.told.count(problem)) return;
+    if (!p.handler) {
+        if (std::find(p.pending.begin(), p.pending.end(), problem) == p.pending.end()) p.pending.push_back(problem);
+        return;
+    }
+    p.told.insert(problem);
+    p.handler(problem);
+}
+
 } // namespace
 
 struct Defaults::Domain {
     bool loaded = false;
-    // False when an unreadable file is still in place: it is never written over.
+    // False while an unreadable file is in place: it is never written over.
     bool writable = true;
     PlistValue::Dictionary values;
+    // Keys this program changed since the file was last read or written: the value set, or
+    // none for a removed key. They are what a write puts over a file changed by someone else.
+    std::map<QString, std::optional<PlistValue>> changed;
+    // The file as last read or written.
+    DefaultsFile::Stamp stamp;
 
     void load(const QString& path);
-    void moveAside(const QString& path);
-    void write(const QString& path, const QByteArray& bytes) const;
+    void keepUnreadable(const QString& target, const QString& why);
+    void moveAside(const QString& target);
+    bool takeChangesOnDisk(const QString& target);
+    void persist(const QString& path, std::optional<QByteArray> encoded);
 };
 
 void Defaults::Domain::load(const QString& path)
 {
     loaded = true;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (sweptFolders().insert(folder).second) removeStalePartials(folder);
-    QByteArray bytes;
-    const Read read = readFile(path, bytes);
-    if (read == Read::Absent) return;
-    if (read == Read::Bytes) {
-        auto root = PropertyList::decode(bytes);
-        if (root && root->isDictionary()) {
-            values = root->toDictionary();
-            return;
-        }
+    sweepOnce(QFileInfo(path).absolutePath());
+    int linkError = 0;
+    const QString target = DefaultsFile::resolve(path, linkError);
+    if (linkError != 0) {
+        keepUnreadable(path, QString::fromLocal8Bit(std::strerror(linkError)));
+        return;
     }
-    moveAside(path);
+    if (target != path) sweepOnce(QFileInfo(target).absolutePath(), QFileInfo(target).fileName());
+    DefaultsFile::ReadResult read = DefaultsFile::read(target, maxFileBytes, fileLimits);
+    stamp = read.stamp;
+    switch (read.kind) {
+    case DefaultsFile::Read::Absent: return;
+    case DefaultsFile::Read::Store: values = std::move(read.values); return;
+    case DefaultsFile::Read::Unreadable: keepUnreadable(target, read.error); return;
+    case DefaultsFile::Read::TooLarge:
+    case DefaultsFile::Read::Damaged: moveAside(target); return;
+    }
 }
 
-void Defaults::Domain::moveAside(const QString& path)
+// A file the program may not read, a folder or a link loop in the store's place is the
+// user's business: it keeps its name and contents, and nothing is written over it.
+void Defaults::Domain::keepUnreadable(const QString& target, const QString& why)
 {
-    const QString stem = path + QStringLiteral(".unreadable-")
+    writable = false;
+    qCWarning(lcDefaults) << "The defaults file" << target << "cannot be read (" << why
+                          << "); it is left as it is and never written, and changes are kept in memory only";
+    report(StoreProblem::Unreadable);
+}
+
+// A damaged or oversized file keeps its bytes under another name beside itself, and the
+// store starts empty.
+void Defaults::Domain::moveAside(const QString& target)
+{
+    const QString stem = target + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString aside = stem;
     for (int n = 1; fileExists(aside); ++n)
         aside = stem + u'-' + QString::number(n);
-    if (QFile::rename(path, aside)) {
-        qCWarning(lcDefaults) << "Unreadable defaults file" << path << "moved aside to" << aside
+    if (QFile::rename(target, aside)) {
+        stamp = DefaultsFile::Stamp{};
+        qCWarning(lcDefaults) << "Unreadable defaults file" << target << "moved aside to" << aside
                               << "; starting with empty defaults";
+        report(StoreProblem::MovedAside);
         return;
     }
-    writable = false;
-    qCWarning(lcDefaults) << "Unreadable defaults file" << path << "could not be moved aside to"
-                          << aside << "; changes are kept in memory only";
+    keepUnreadable(target, QStringLiteral("damaged, and it could not be moved aside to ") + aside);
 }
 
-void Defaults::Domain::write(const QString& path, const QByteArray& bytes) const
+// The file was replaced or rewritten since this program last read or wrote it: its keys are
+// taken, with this program's own changes since put over them. A new file that cannot be
+// read stays whole and is not written over.
+bool Defaults::Domain::takeChangesOnDisk(const QString& target)
+{
+    DefaultsFile::ReadResult read = DefaultsFile::read(target, maxFileBytes, fileLimits);
+    PlistValue::Dictionary disk = std::move(read.values);
+    if (read.kind != DefaultsFile::Read::Absent && read.kind != DefaultsFile::Read::Store) {
+        qCWarning(lcDefaults) << "The defaults file" << target
+                              << "was changed by someone else and cannot be read; it is left as it is, and the change is kept in memory only";
+        report(StoreProblem::NotSaved);
+        return false;
+    }
+    for (auto& [key, value] : changed) {
+        if (value) disk.insert_or_assign(key, *value);
+        else disk.erase(key);
+    }
+    values = std::move(disk);
+    stamp = read.stamp;
+    qCInfo(lcDefaults) << "The defaults file" << target << "was changed by someone else; its keys were taken";
+    return true;
+}
+
+void Defaults::Domain::persist(const QString& path, std::optional<QByteArray> encoded)
 {
     if (!writable) {
         qCWarning(lcDefaults) << "Not writing over the unreadable defaults file" << path
                               << "; the change is kept in memory only";
+        report(StoreProblem::Unreadable);
         return;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         qCWarning(lcDefaults) << "Could not create the defaults folder" << folder
                               << "; the change is kept in memory only";
+        report(StoreProblem::NotSaved);
         return;
     }
+    int linkError = 0;
+    const QString target = DefaultsFile::resolve(path, linkError);
     QString error;
-    if (writeAtomically(path, bytes, error))
-        return;
-    qCWarning(lcDefaults) << "Could not write the defaults file" << path << ":" << error
+    if (linkError == 0) {
+        const DefaultsFile::FolderLock lock(QFileInfo(target).absolutePath());
+        if (!(DefaultsFile::stampOf(target) == stamp)) {
+            if (!takeChangesOnDisk(target)) return;
+            encoded = PropertyList::encodeBinary(PlistValue(values), fileLimits);
+        }
+        DefaultsFile::Stamp written;
+        if (!encoded || encoded->size() > maxFileBytes) {
+            error = QStringLiteral("the store is beyond its limits");
+        } else if (DefaultsFile::writeAtomically(target, *encoded, written, error)) {
+            stamp = written;
+            changed.clear();
+            return;
+        }
+    } else {
+        error = QString::fromLocal8Bit(std::strerror(linkError));
+    }
+    qCWarning(lcDefaults) << "Could not write the defaults file" << target << ":" << error
                           << "; the change is kept in memory only";
+    report(StoreProblem::NotSaved);
 }
 
 Defaults::Defaults(QString name, QString path) : name_(std::move(name)), path_(std::move(path)) {}
@@ -279,6 +278,22 @@ void Defaults::forgetLoadedDomainsForTesting()
 {
     loadedDomains().clear();
     sweptFolders().clear();
+    problems().told.clear();
+    problems().pending.clear();
+}
+
+int Defaults::onProblem(ProblemHandler handler)
+{
+    Problems& p = problems();
+    p.handler = std::move(handler);
+    const std::vector<StoreProblem> pending = std::exchange(p.pending, {});
+    for (const StoreProblem problem : pending) report(problem);
+    return ++p.handlerId;
+}
+
+void Defaults::stopProblems(int id)
+{
+    if (problems().handlerId == id) problems().handler = nullptr;
 }
 
 PlistValue Defaults::object(const QString& key) const
@@ -326,8 +341,10 @@ bool Defaults::set(const QString& key, const PlistValue& value)
     const std::optional<PlistValue> previous =
         it == d.values.end() ? std::nullopt : std::optional<PlistValue>(it->second);
     d.values.insert_or_assign(key, value);
-    auto bytes = PropertyList::encodeBinary(PlistValue(d.values));
-    if (bytes && bytes->size() > maxFileBytes) bytes.reset(); // it could not be read back
+    auto bytes = PropertyList::encodeBinary(PlistValue(d.values), fileLimits);
+    // Beyond the limit it could not be read back, so it is refused (an external change
+    // merged at the write can still take the store there; that write is then refused).
+    if (bytes && bytes->size() > maxFileBytes) bytes.reset();
     if (!bytes) {
         if (previous)
             d.values.insert_or_assign(key, *previous);
@@ -336,7 +353,8 @@ bool Defaults::set(const QString& key, const PlistValue& value)
         qCWarning(lcDefaults) << "The value for" << key << "cannot be stored in" << path_;
         return false;
     }
-    d.write(path_, *bytes);
+    d.changed.insert_or_assign(key, value);
+    d.persist(path_, std::move(bytes));
     return true;
 }
 
@@ -345,8 +363,8 @@ void Defaults::remove(const QString& key)
     Domain& d = domain();
     if (d.values.erase(key) == 0)
         return;
-    if (const auto bytes = PropertyList::encodeBinary(PlistValue(d.values)))
-        d.write(path_, *bytes);
+    d.changed.insert_or_assign(key, std::nullopt);
+    d.persist(path_, PropertyList::encodeBinary(PlistValue(d.values), fileLimits));
 }
 
 std::vector<QString> Defaults::keys() const

@@ -7,6 +7,7 @@
 #include "platform/qt/PlistValue.h"
 
 #include <QByteArray>
+#include <functional>
 #include <optional>
 
 namespace PropertyList {
@@ -17,19 +18,37 @@ constexpr int maxDepth = 512;
 // object. A binary file may share texts, numbers and data between their uses, but not
 // arrays or dictionaries (no writer does, and a few hundred bytes of shared containers could
 // otherwise stand for millions of values), so the values grow only with the file.
-// 2^21 holds the session memory of 170 displays with 4096-entry curves.
-constexpr quint64 maxNodes = quint64(1) << 21;
-// Bytes of texts (two per UTF-16 unit) and data in the decoded tree, counting every use.
-constexpr quint64 maxPayloadBytes = quint64(1) << 25;
+// The largest list the program writes is its session memory: 16 displays with 4096-entry
+// curves make about 197,000 values (one display with 65536-entry curves as many). 2^19
+// leaves more than twice that.
+constexpr quint64 maxNodes = quint64(1) << 19;
+// Bytes of texts (two per UTF-16 unit) and data in the decoded tree, counting every use:
+// as much as a preferences file may hold at all (16 MB).
+constexpr quint64 maxPayloadBytes = quint64(1) << 24;
+
+// Tighter limits for one kind of list: a preferences file holds a few settings and two data
+// values, so it is read with far fewer values allowed than the lists inside it.
+struct Limits {
+    quint64 nodes = maxNodes;
+    quint64 payloadBytes = maxPayloadBytes;
+};
 
 // The binary property-list form of `value`; none when it cannot be written faithfully: an
 // invalid value, a text or key holding a NUL or a lone surrogate, a date that is not a
 // finite instant, or a tree beyond a limit the reader enforces (nesting deeper than maxDepth,
 // more than maxNodes values or maxPayloadBytes of texts and data). Linear in the size of the
 // tree.
-std::optional<QByteArray> encodeBinary(const PlistValue& value);
+std::optional<QByteArray> encodeBinary(const PlistValue& value, Limits limits = {});
 // Decodes a property list in binary or XML form; none when the bytes are not one or exceed
 // a limit. Whatever decodes encodes again and decodes to an equal value.
-std::optional<PlistValue> decode(const QByteArray& bytes);
+std::optional<PlistValue> decode(const QByteArray& bytes, Limits limits = {});
+
+// The XML form read a chunk at a time, for a file that is not held whole: the source puts
+// the next chunk into its argument and returns 1, or 0 at the end, or -1 on a read error.
+using XmlSource = std::function<int(QByteArray&)>;
+// Decodes the file open on `fd`, of `size` bytes: the binary form is read whole, the XML
+// form as it is parsed (never more than `size` bytes). None as for decode, or when the file
+// cannot be read.
+std::optional<PlistValue> decodeFile(int fd, qint64 size, Limits limits = {});
 
 } // namespace PropertyList

@@ -10,6 +10,7 @@
 #include "platform/qt/PropertyList.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,13 +50,6 @@ std::optional<PlistValue> leaf(QStringView name, const QString& text)
         if (!ok) return std::nullopt;
         return PlistValue(v);
     }
-    if (name == u"data") {
-        QByteArray base64 = text.toLatin1();
-        base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-        auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) return std::nullopt;
-        return PlistValue(*decoded);
-    }
     if (name == u"date") {
         const QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODate);
         if (!t.isValid()) return std::nullopt;
@@ -64,16 +58,74 @@ std::optional<PlistValue> leaf(QStringView name, const QString& text)
     return std::nullopt;
 }
 
+// Decodes the base64 text of a <data> element as it arrives, a block at a time, so the
+// text is never held a second time as bytes.
+class Base64Stream {
+public:
+    bool add(QStringView text)
+    {
+        // Room for what this text decodes to, taken once for a text that comes whole.
+        const qsizetype need = bytes_.size() + pending_.size() + text.size() / 4 * 3 + 3;
+        if (need > bytes_.capacity()) bytes_.reserve(std::max(need, bytes_.capacity() * 2));
+        for (const QChar c : text) {
+            if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
+            if (c.unicode() > 0x7F || padded_) return false; // nothing may follow the padding
+            pending_ += char(c.unicode());
+            if (pending_.size() == block && !flush()) return false;
+        }
+        return true;
+    }
+    // The bytes so far; the pending text is decoded first. None for text that is not base64.
+    std::optional<QByteArray> finish()
+    {
+        if (!flush()) return std::nullopt;
+        return std::move(bytes_);
+    }
+    qsizetype size() const { return bytes_.size() + pending_.size(); }
+
+private:
+    // A multiple of four, so every block but the last decodes on its own.
+    static constexpr qsizetype block = 1 << 16;
+
+    bool flush()
+    {
+        if (pending_.isEmpty()) return true;
+        padded_ = pending_.endsWith('=');
+        auto decoded = QByteArray::fromBase64Encoding(pending_, QByteArray::AbortOnBase64DecodingErrors);
+        pending_.clear();
+        if (!decoded) return false;
+        bytes_ += *decoded;
+        return true;
+    }
+
+    QByteArray pending_;
+    QByteArray bytes_;
+    bool padded_ = false;
+};
+
 class XmlReader {
 public:
-    explicit XmlReader(const QByteArray& bytes) : xml_(bytes) {}
+    XmlReader(const PropertyList::XmlSource& source, PropertyList::Limits limits) : source_(source), limits_(limits) {}
 
     std::optional<PlistValue> read()
     {
-        while (!xml_.atEnd()) {
-            if (!step()) return std::nullopt;
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::Invalid) {
+                // The input goes in a chunk at a time.
+                if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError) return std::nullopt;
+                // All input read: whole when the plist element was closed.
+                QByteArray next;
+                const int got = source_(next);
+                if (got < 0) return std::nullopt;
+                if (got == 0) break;
+                xml_.addData(next);
+                continue;
+            }
+            if (token == QXmlStreamReader::EndDocument) break;
+            if (!step(token)) return std::nullopt;
         }
-        if (xml_.hasError() || !closed_ || !root_) return std::nullopt;
+        if (!closed_ || !root_ || leaf_) return std::nullopt;
         return std::move(root_);
     }
 
@@ -82,7 +134,14 @@ private:
     {
         nodes_ += 1;
         payload_ += payload;
-        return nodes_ <= PropertyList::maxNodes && payload_ <= PropertyList::maxPayloadBytes;
+        return nodes_ <= limits_.nodes && payload_ <= limits_.payloadBytes;
+    }
+
+    // Whether the text gathered so far still fits the payload limit, checked as it comes.
+    bool textFits() const
+    {
+        const quint64 pending = leafName_ == u"data" ? quint64(data_.size()) : quint64(text_.size()) * 2;
+        return payload_ + pending <= limits_.payloadBytes;
     }
 
     // Puts a finished value into the open container, or makes it the root.
@@ -105,6 +164,7 @@ private:
 
     bool start()
     {
+        if (leaf_) return false; // no element inside a key, text, number, date or data
         const QStringView name = xml_.name();
         if (!inside_) {
             if (name != u"plist" || closed_) return false;
@@ -117,21 +177,49 @@ private:
             stack_.push_back(Open{name == u"dict", {}, {}, {}});
             return true;
         }
-        const QString text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (xml_.hasError()) return false;
-        if (name == u"key") {
+        leaf_ = true;
+        leafName_ = name.toString();
+        text_.clear();
+        data_ = Base64Stream();
+        return true;
+    }
+
+    bool characters()
+    {
+        if (!leaf_) return xml_.isWhitespace();
+        const QStringView text = xml_.text();
+        if (leafName_ == u"data") {
+            if (!data_.add(text)) return false;
+        } else {
+            text_ += text;
+        }
+        return textFits();
+    }
+
+    bool endLeaf()
+    {
+        leaf_ = false;
+        const QString text = std::move(text_);
+        text_ = QString();
+        if (leafName_ == u"key") {
             if (stack_.empty() || !stack_.back().dictionary || stack_.back().key) return false;
             if (!PropertyList::storableText(text) || !count(quint64(text.size()) * 2)) return false;
             stack_.back().key = text;
             return true;
         }
-        std::optional<PlistValue> value = leaf(name, text);
-        if (!value || !count(value->isData() ? quint64(value->toData().size()) : quint64(text.size()) * 2)) return false;
+        if (leafName_ == u"data") {
+            std::optional<QByteArray> bytes = data_.finish();
+            if (!bytes || !count(quint64(bytes->size()))) return false;
+            return place(PlistValue(*bytes));
+        }
+        std::optional<PlistValue> value = leaf(leafName_, text);
+        if (!value || !count(quint64(text.size()) * 2)) return false;
         return place(std::move(*value));
     }
 
     bool end()
     {
+        if (leaf_) return endLeaf();
         if (xml_.name() == u"plist") {
             if (!stack_.empty()) return false;
             inside_ = false;
@@ -145,27 +233,32 @@ private:
         return place(top.dictionary ? PlistValue(std::move(top.members)) : PlistValue(std::move(top.items)));
     }
 
-    bool step()
+    bool step(QXmlStreamReader::TokenType token)
     {
-        switch (xml_.readNext()) {
+        switch (token) {
         case QXmlStreamReader::StartDocument:
-        case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction: return true;
-        case QXmlStreamReader::DTD: return xml_.entityDeclarations().isEmpty();
-        case QXmlStreamReader::Characters: return xml_.isWhitespace();
+        case QXmlStreamReader::DTD: return !leaf_ && xml_.entityDeclarations().isEmpty();
+        case QXmlStreamReader::Characters: return characters();
         case QXmlStreamReader::StartElement: return start();
         case QXmlStreamReader::EndElement: return end();
-        case QXmlStreamReader::Invalid: return false;
         default: return false; // unresolved entity references and anything else
         }
     }
 
+    const PropertyList::XmlSource& source_;
+    const PropertyList::Limits limits_;
     QXmlStreamReader xml_;
     std::vector<Open> stack_;
     std::optional<PlistValue> root_;
     bool inside_ = false;
     bool closed_ = false;
+    // Inside a key, text, number, date or data element, whose text gathers here.
+    bool leaf_ = false;
+    QString leafName_;
+    QString text_;
+    Base64Stream data_;
     quint64 nodes_ = 0;
     quint64 payload_ = 0;
 };
@@ -174,6 +267,21 @@ private:
 
 namespace PropertyList {
 
-std::optional<PlistValue> decodeXml(const QByteArray& bytes) { return XmlReader(bytes).read(); }
+std::optional<PlistValue> decodeXml(const XmlSource& source, Limits limits) { return XmlReader(source, limits).read(); }
+
+std::optional<PlistValue> decodeXml(const QByteArray& bytes, Limits limits)
+{
+    // A chunk at a time, so the parser never holds a decoded copy of the whole document.
+    constexpr qsizetype chunk = 1 << 16;
+    qsizetype fed = 0;
+    const XmlSource slices = [&](QByteArray& next) {
+        if (fed >= bytes.size()) return 0;
+        const qsizetype n = std::min<qsizetype>(chunk, bytes.size() - fed);
+        next = QByteArray::fromRawData(bytes.constData() + fed, n);
+        fed += n;
+        return 1;
+    };
+    return decodeXml(slices, limits);
+}
 
 } // namespace PropertyList

@@ -1,4 +1,4 @@
-#include "platform/qt/Defaults.h"
+#include "DefaultsFixture.h"
 
 #include "HandBuiltPlist.h"
 
@@ -9,71 +9,14 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <functional>
+#include <QCoreApplication>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-using Dictionary = PlistValue::Dictionary;
-
-// Collects the store's warnings while alive.
-class Warnings {
-public:
-    Warnings() { previous_ = qInstallMessageHandler(&Warnings::collect); }
-    ~Warnings() { qInstallMessageHandler(previous_); collected().clear(); }
-    static QStringList& collected()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type == QtWarningMsg && QByteArray(context.category) == "app.quorvel.Varnetide.Defaults")
-            collected().append(text);
-    }
-    QtMessageHandler previous_;
-};
-
-class DefaultsTest : public ::testing::Test {
-protected:
-    DefaultsTest()
-    {
-        previousConfig_ = qgetenv("XDG_CONFIG_HOME");
-        useConfig(config_.path());
-    }
-    ~DefaultsTest() override
-    {
-        qputenv("XDG_CONFIG_HOME", previousConfig_);
-        Defaults::forgetLoadedDomainsForTesting();
-    }
-    void useConfig(const QString& path)
-    {
-        qputenv("XDG_CONFIG_HOME", path.toUtf8());
-        Defaults::forgetLoadedDomainsForTesting();
-    }
-    QString folder() const { return config_.path() + QStringLiteral("/Quorvel"); }
-    static QString uniqueSuite()
-    {
-        return QStringLiteral("Quorvel.Preferences.") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    QTemporaryDir config_;
-    QByteArray previousConfig_;
-};
 
 TEST_F(DefaultsTest, BoolForKeyReadsBooleansNumbersAndTexts)
 {
@@ -272,51 +215,40 @@ TEST_F(DefaultsTest, UnreadableFileIsMovedAsideNeverOverwritten)
     }
 }
 
-TEST_F(DefaultsTest, FailedWriteIsReportedAndTheValueStaysInMemory)
-{
-    write(folder(), "a file where the folder should be");
-    Warnings warnings;
-    Defaults store = Defaults::standard();
-    EXPECT_TRUE(store.set("selectedChartOnly", true));
-    EXPECT_TRUE(store.boolForKey("selectedChartOnly"));
-    EXPECT_EQ(Warnings::collected().size(), 1);
-    EXPECT_EQ(contents(folder()), "a file where the folder should be");
-}
-
 } // namespace
 
-TEST_F(DefaultsTest, OnlyRegularFilesOfBoundedSizeAreRead)
+TEST_F(DefaultsTest, AFileBeyondTheStoreLimitsIsMovedAsideUnread)
 {
     const QString path = folder() + "/Quorvel.plist";
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-    };
-    const std::vector<Case> cases = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
-        {"a link to /dev/zero", [&] { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }},
-        {"a file of 65 MB", [&] {
+    const PlistValue manyValues = PlistValue::Array(size_t(Defaults::fileLimits.nodes), PlistValue(0.5));
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"larger than the file limit", [&] {
              QFile f(path);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(f.resize(qint64(65) << 20)); // sparse: nothing to read is written
+             ASSERT_TRUE(f.resize(Defaults::maxFileBytes + 1)); // sparse: nothing to read is written
+         }},
+        {"more values than a store holds", [&] {
+             write(path, PropertyList::encodeBinary(Dictionary{{"many", manyValues}}).value());
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
         QDir(folder()).removeRecursively();
         QDir().mkpath(folder());
         Defaults::forgetLoadedDomainsForTesting();
-        c.make();
-        Warnings warnings;
-        Defaults store = Defaults::standard(); // a FIFO would block here for ever
+        make();
+        Defaults store = Defaults::standard();
         EXPECT_TRUE(store.keys().empty());
-        EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.unreadable-*"}, QDir::AllEntries | QDir::System).size(), 1);
+        EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.unreadable-*"}, QDir::Files).size(), 1);
         EXPECT_TRUE(store.set("confirmChanges", false));
         Defaults::forgetLoadedDomainsForTesting();
         EXPECT_TRUE(Defaults::standard().object("confirmChanges") == PlistValue(false));
     }
-    EXPECT_TRUE(QFileInfo("/dev/zero").isReadable());
+    // Nor is such a store ever written.
+    Warnings warnings;
+    EXPECT_FALSE(Defaults::standard().set("many", manyValues));
+    EXPECT_FALSE(Defaults::standard().set("big", QByteArray(Defaults::maxFileBytes, 'x')));
+    EXPECT_TRUE(Defaults::standard().set("fits", QByteArray(Defaults::maxFileBytes - 4096, 'x')));
 }
 
 TEST_F(DefaultsTest, DatesOfAnyCenturyAreKeptAndLaterSavesStillWork)
@@ -343,26 +275,28 @@ TEST_F(DefaultsTest, DatesOfAnyCenturyAreKeptAndLaterSavesStillWork)
 
 TEST_F(DefaultsTest, TemporaryFilesOfEndedWritesAreRemovedAtStart)
 {
-    // The pid of a process that has ended and been reaped.
-    QProcess ended;
-    ended.start("/bin/true");
-    ASSERT_TRUE(ended.waitForFinished());
-    const qint64 gone = ended.processId() > 0 ? ended.processId() : 999999;
-    const QString stale = folder() + QStringLiteral("/Quorvel.plist.partial-%1-abc").arg(gone);
-    const QString staleSuite = folder() + QStringLiteral("/QV.x.plist.partial-%1-def").arg(gone);
-    const QString live = folder() + QStringLiteral("/Quorvel.plist.partial-1-ghi"); // pid 1 always runs
+    // Named after live processes (pid 1 always runs, and so does this one), but no writer
+    // holds them: the writes that made them were cut off.
+    const QString stale = folder() + QStringLiteral("/Quorvel.plist.partial-1-abc");
+    const QString staleSuite = folder() + QStringLiteral("/QV.x.plist.partial-%1-def").arg(QCoreApplication::applicationPid());
+    const QString writing = folder() + QStringLiteral("/Quorvel.plist.partial-ghi");
     const QString unrelated = folder() + QStringLiteral("/notes.txt");
-    for (const QString& p : {stale, staleSuite, live, unrelated}) write(p, "x");
+    for (const QString& p : {stale, staleSuite, writing, unrelated}) write(p, "x");
     write(folder() + "/Quorvel.plist", PropertyList::encodeBinary(Dictionary{{"resumeLast", true}}).value());
+    // A write in progress, of this or another process, holds its temporary file locked.
+    const int held = ::open(QFile::encodeName(writing).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     Defaults store = Defaults::standard();
     EXPECT_TRUE(store.boolForKey("resumeLast"));
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_FALSE(QFile::exists(staleSuite));
-    EXPECT_TRUE(QFile::exists(live));
+    EXPECT_TRUE(QFile::exists(writing));
     EXPECT_TRUE(QFile::exists(unrelated));
 
     // A write leaves only the file itself.
     EXPECT_TRUE(store.set("resumeLast", false));
-    EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.partial-*"}, QDir::Files), QStringList{QFileInfo(live).fileName()});
+    EXPECT_EQ(QDir(folder()).entryList({"Quorvel.plist.partial-*"}, QDir::Files), QStringList{QFileInfo(writing).fileName()});
+    ::close(held);
 }

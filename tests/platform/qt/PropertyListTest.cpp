@@ -2,11 +2,13 @@
 
 #include "HandBuiltPlist.h"
 
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -327,4 +329,64 @@ TEST(PropertyList, EveryFiniteDateRoundTripsExactly)
         EXPECT_FALSE(PropertyList::encodeBinary(PlistValue::date(s)).has_value());
         EXPECT_FALSE(PropertyList::decode(handBuilt({dateObject(s)})).has_value());
     }
+}
+
+TEST(PropertyList, XmlDataIsDecodedAsItComesAndAFileReadsAsItsBytes)
+{
+    QByteArray blob;
+    for (int i = 0; i < 120000; ++i) blob += char(i * 7);
+    const QByteArray base64 = blob.toBase64();
+    const auto xml = [](const QByteArray& data) {
+        return "<plist><dict><key>d</key><data>" + data + "</data><key>s</key><string>&lt;x&gt;</string></dict></plist>";
+    };
+    // Spread over the reader's chunks, broken by a comment, a CDATA section and line breaks.
+    const QByteArray spread = base64.first(40000) + "<!-- note -->\n" + base64.sliced(40000, 50000) + "<![CDATA["
+        + base64.sliced(90000, 30000) + "]]>\r\n\t" + base64.sliced(120000);
+    const struct {
+        const char* what;
+        QByteArray document;
+        bool decodes;
+    } cases[] = {
+        {"whole", xml(base64), true},
+        {"spread", xml(spread), true},
+        {"an element inside the data", xml(base64.first(4000) + "<true/>" + base64.sliced(4000)), false},
+        {"text after the padding", xml("AA==" + base64), false},
+        {"a character outside base64", xml(base64.first(4000) + "*" + base64.sliced(4000)), false},
+        {"cut short", xml(base64).first(100000), false},
+    };
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto decoded = PropertyList::decode(c.document);
+        ASSERT_EQ(decoded.has_value(), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ((*decoded)["d"].toData(), blob);
+            EXPECT_EQ((*decoded)["s"].toString(), "<x>");
+        }
+        ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(c.document) == c.document.size() && file.flush());
+        ASSERT_EQ(::lseek(file.handle(), 0, SEEK_SET), 0);
+        const auto fromFile = PropertyList::decodeFile(file.handle(), c.document.size());
+        ASSERT_EQ(fromFile.has_value(), c.decodes);
+        if (c.decodes) EXPECT_TRUE(*fromFile == *decoded);
+    }
+}
+
+TEST(PropertyList, TighterLimitsRefuseBothWays)
+{
+    const PropertyList::Limits small{100, 1000};
+    const PlistValue fits = Dictionary{{"a", Array(size_t(97), PlistValue(1))}};
+    const PlistValue tooMany = Dictionary{{"a", Array(size_t(98), PlistValue(1))}};
+    const PlistValue tooLarge = Dictionary{{"a", QByteArray(1000, 'x')}};
+    EXPECT_TRUE(PropertyList::encodeBinary(fits, small));
+    EXPECT_FALSE(PropertyList::encodeBinary(tooMany, small));
+    EXPECT_FALSE(PropertyList::encodeBinary(tooLarge, small));
+    for (const PlistValue& v : {tooMany, tooLarge}) {
+        const QByteArray bytes = PropertyList::encodeBinary(v).value();
+        EXPECT_TRUE(PropertyList::decode(bytes));
+        EXPECT_FALSE(PropertyList::decode(bytes, small));
+    }
+    const QByteArray xml = "<plist><array>" + QByteArray("<true/>").repeated(100) + "</array></plist>";
+    EXPECT_TRUE(PropertyList::decode(xml));
+    EXPECT_FALSE(PropertyList::decode(xml, small));
 }
