@@ -1,0 +1,40 @@
+// What the panel's pages say on the real server: texts that only hold on another kind of
+// desktop stay away.
+
+#include "X11PlatformTest.h"
+
+#include "panel/PreferencesView.h"
+
+#include <QLabel>
+
+namespace {
+
+QStringList visibleTexts(const QWidget& view)
+{
+    QStringList texts;
+    for (const QWidget* w : view.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&view)) continue;
+        if (auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+        texts << w->toolTip();
+    }
+    return texts;
+}
+
+// Nothing records the screen here (saturation is the outputs' own colour matrix), so the
+// permission row claims no permission, and no help text speaks of display kinds or
+// filters this desktop does not have.
+TEST_F(X11PlatformTest, PreferencesClaimNoRecordingPermissionAndNameNoForeignFeature)
+{
+    auto c = makeControl();
+    PreferencesView view(*c);
+    view.refresh();
+    const QStringList texts = visibleTexts(view);
+    EXPECT_TRUE(texts.contains(QStringLiteral("사용하지 않음")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("허용됨")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("허용 필요")));
+    for (const QString& text : texts)
+        for (const QString& foreign : {QStringLiteral("Sidecar"), QStringLiteral("iPad"), QStringLiteral("화면 합성")})
+            EXPECT_FALSE(text.contains(foreign)) << qPrintable(text);
+}
+
+} // namespace
