@@ -84,6 +84,16 @@ QPushButton* plainButton(QWidget* parent)
     return button;
 }
 
+// `palette` drawing a disabled widget as it draws an enabled one.
+QPalette withActiveColoursWhenDisabled(QPalette palette)
+{
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    return palette;
+}
+
 } // namespace
 
 Panel::Panel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
@@ -326,8 +336,20 @@ QWidget* Panel::buildFooter()
 
 void Panel::reread()
 {
-    const bool blocked = c_.seconds > 0 || c_.pendingLook->has_value() || c_.resetTarget->has_value();
+    const bool dimmed = c_.pendingLook->has_value() || c_.resetTarget->has_value();
+    const bool blocked = c_.seconds > 0 || dimmed;
     page_->setEnabled(!blocked);
+    // Under a dialog's dim layer the inert page keeps its own colours, so the layer darkens
+    // all of it alike; otherwise the texts drawn from the theme would grey out twice while
+    // the controls with colours of their own stayed bright.
+    if (dimmed) {
+        page_->setPalette(withActiveColoursWhenDisabled(palette()));
+        // The parts that carry a palette of their own get the same.
+        for (QWidget* w : page_->findChildren<QWidget*>())
+            if (w->testAttribute(Qt::WA_SetPalette)) w->setPalette(withActiveColoursWhenDisabled(w->palette()));
+    } else {
+        page_->setPalette(palette());
+    }
     rereadContent();
     rereadEditor();
     rereadPrompt();
