@@ -15,17 +15,22 @@ int clampInto(int from, int size, int low, int high)
 
 } // namespace
 
-QPoint keptWithinPanel(const QWidget* anchor, const QRect& wanted)
+QPoint keptWithin(const QRect& wanted, const QRect& panel, const QRect& screen)
 {
     QPoint at = wanted.topLeft();
-    if (!anchor) return at;
-    const QWidget* panel = anchor->window();
-    const QRect sides(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    at.setX(clampInto(at.x(), wanted.width(), sides.left(), sides.right()));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(clampInto(at.x(), wanted.width(), room.left(), room.right()));
-        at.setY(clampInto(at.y(), wanted.height(), room.top(), room.bottom()));
+    at.setX(clampInto(at.x(), wanted.width(), panel.left(), panel.right()));
+    if (screen.isValid()) {
+        at.setX(clampInto(at.x(), wanted.width(), screen.left(), screen.right()));
+        at.setY(clampInto(at.y(), wanted.height(), screen.top(), screen.bottom()));
     }
     return at;
+}
+
+QPoint keptWithinPanel(const QWidget* anchor, const QRect& wanted)
+{
+    if (!anchor) return wanted.topLeft();
+    const QWidget* panel = anchor->window();
+    const QScreen* screen = anchor->screen();
+    return keptWithin(wanted, QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()),
+                      screen ? screen->availableGeometry() : QRect());
 }
