@@ -3,6 +3,7 @@
 
 #include "X11PlatformTest.h"
 
+#include "core/Tables.h"
 #include "panel/PreferencesView.h"
 
 #include <QLabel>
@@ -35,6 +36,24 @@ TEST_F(X11PlatformTest, PreferencesClaimNoRecordingPermissionAndNameNoForeignFea
     for (const QString& text : texts)
         for (const QString& foreign : {QStringLiteral("Sidecar"), QStringLiteral("iPad"), QStringLiteral("화면 합성")})
             EXPECT_FALSE(text.contains(foreign)) << qPrintable(text);
+}
+
+// Another program moving an output leads to a refresh that puts the adjusted display's
+// colour back; the status line does not claim the user applied something.
+TEST_F(X11PlatformTest, AnOutsideMoveDoesNotReportAnApply)
+{
+    auto c = makeControl();
+    c->select(c->screens->front().id);
+    std::vector<double> v = neutral;
+    v[0] = 80;
+    c->set(v);
+    ASSERT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+    c->status = QString();
+
+    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY2", "--pos", "3840x120"}));
+    c->refresh();
+    EXPECT_EQ(*c->status, QString());
+    EXPECT_EQ(*c->p, v) << "the display keeps its adjustment";
 }
 
 } // namespace
