@@ -342,17 +342,38 @@ void Panel::reread()
     // Under a dialog's dim layer the inert page keeps its own colours, so the layer darkens
     // all of it alike; otherwise the texts drawn from the theme would grey out twice while
     // the controls with colours of their own stayed bright.
-    if (dimmed) {
-        page_->setPalette(withActiveColoursWhenDisabled(palette()));
-        // The parts that carry a palette of their own get the same.
-        for (QWidget* w : page_->findChildren<QWidget*>())
-            if (w->testAttribute(Qt::WA_SetPalette)) w->setPalette(withActiveColoursWhenDisabled(w->palette()));
-    } else {
-        page_->setPalette(palette());
-    }
+    keepColoursUnderDim(dimmed);
     rereadContent();
     rereadEditor();
     rereadPrompt();
+}
+
+void Panel::keepColoursUnderDim(bool dimmed)
+{
+    if (dimmed) {
+        page_->setPalette(withActiveColoursWhenDisabled(palette()));
+        // The parts that carry a palette of their own get the same; what they had is kept.
+        for (QWidget* w : page_->findChildren<QWidget*>()) {
+            if (!w->testAttribute(Qt::WA_SetPalette)) continue;
+            const bool kept = std::any_of(ownPalettes_.begin(), ownPalettes_.end(),
+                                          [w](const auto& entry) { return entry.first == w; });
+            if (!kept) ownPalettes_.emplace_back(w, w->palette());
+            w->setPalette(withActiveColoursWhenDisabled(w->palette()));
+        }
+        return;
+    }
+    if (page_->testAttribute(Qt::WA_SetPalette)) page_->setPalette(QPalette());
+    // Only the disabled colours go back: a part may have changed its others meanwhile.
+    for (const auto& [w, before] : ownPalettes_) {
+        if (!w) continue;
+        QPalette now = w->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            now.setColor(QPalette::Disabled, r, before.color(QPalette::Disabled, r));
+        }
+        w->setPalette(now);
+    }
+    ownPalettes_.clear();
 }
 
 void Panel::rereadEditor()

@@ -445,6 +445,11 @@ TEST_F(PanelFitTest, EveryPagePopoverAndDialogStaysClear)
         open(false);
         settle();
     }
+    // Once the dialogs are gone a disabled page greys out again (as under a countdown).
+    auto* bypass = root.findChild<QPushButton*>(QStringLiteral("BypassButton"));
+    ASSERT_TRUE(bypass);
+    EXPECT_NE(bypass->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              bypass->palette().color(QPalette::Active, QPalette::ButtonText));
 
     {
         SCOPED_TRACE("preferences");
