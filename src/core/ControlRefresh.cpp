@@ -290,7 +290,12 @@ void Control::select(DisplayID id)
                      [](const DisplayMode& a, const DisplayMode& b) { return a.width < b.width; });
     modes = std::move(kept);
 
-    if (bases.count(id)) apply();
+    if (bases.count(id)) {
+        apply();
+        // Putting the selected display's own colour back is no news: the line tells of
+        // what the user applied and of failures, not of a selection or an outside change.
+        if (*status == QStringLiteral("화면에 적용됨")) status = QString();
+    }
 }
 
 QString Control::displayTitle(int position) const

@@ -15,6 +15,24 @@ const Monitor* selectedMonitor(const std::vector<Monitor>& screens, DisplayID se
     return it == screens.end() ? nullptr : &*it;
 }
 
+// Whether the live desk still has what a workspace puts back: the saved origins when it
+// restores the arrangement, the saved mode labels when it restores modes. A desk that
+// cannot be read now (virtual HiDPI, a split switching) does not have them.
+bool deskShows(const Workspace& saved, const std::optional<Workspace>& live)
+{
+    if (!saved.layout && !saved.modes) return true;
+    if (!live) return false;
+    for (const auto& [token, screen] : saved.displays) {
+        const auto now = std::find_if(live->displays.begin(), live->displays.end(),
+                                      [&token](const auto& entry) { return sameText(entry.first, token); });
+        if (now == live->displays.end()) return false;
+        if (saved.layout && (now->second.x != screen.x || now->second.y != screen.y)) return false;
+        if (saved.modes && (!sameText(now->second.size, screen.size) || !sameText(now->second.hz, screen.hz)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Look> Control::active() const
@@ -30,6 +48,7 @@ std::optional<Look> Control::active() const
 
 bool Control::matches(const Look& look, const Monitor& monitor) const
 {
+    if (look.workspace && !deskShows(*look.workspace, captureDesk(true, true, false))) return false;
     const ProfilePart now = snapshot(monitor);
     if (!look.parts) return look.values == now.values && look.sat == now.sat;
     const auto part = std::find_if(look.parts->begin(), look.parts->end(),

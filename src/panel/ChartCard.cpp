@@ -1,6 +1,7 @@
 #include "ChartCard.h"
 
 #include "core/Control.h"
+#include "panel/PopoverPlacement.h"
 #include "panel/CardButton.h"
 #include "panel/CardPopover.h"
 #include "panel/CheckRow.h"
@@ -84,12 +85,10 @@ void ChartCard::placeList()
     // Above the card, centred on it: the popover's arrow points down at the card.
     const QPoint top = button_->mapToGlobal(QPoint(button_->width() / 2 - list_->width() / 2, 0));
     QPoint at(top.x(), top.y() - list_->height() - 6);
-    if (const QScreen* screen = button_->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - list_->width())));
-        if (at.y() < room.top()) at.setY(button_->mapToGlobal(QPoint(0, button_->height())).y() + 6);
-    }
-    list_->move(at);
+    // Below the card when the screen has no room above it.
+    if (const QScreen* screen = button_->screen(); screen && at.y() < screen->availableGeometry().top())
+        at.setY(button_->mapToGlobal(QPoint(0, button_->height())).y() + 6);
+    list_->move(keptWithinPanel(button_, QRect(at, list_->size())));
 }
 
 void ChartCard::choose(int n)

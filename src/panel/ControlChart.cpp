@@ -120,6 +120,9 @@ void Control::updateChart()
         int fd = -1;
         if (!spawnWithPipe(chartProgram(), pid, fd)) {
             status = QStringLiteral("테스트 차트 실행 실패");
+            // No chart runs, so none is chosen: the card says so, and the panel's ticks do
+            // not try again and write the failure over every later message.
+            chart = 0;
             return;
         }
         feed.reset();

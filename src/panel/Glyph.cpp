@@ -188,6 +188,9 @@ void GlyphLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     if (secondary_) colour.setAlphaF(colour.alphaF() * 0.6f);
-    if (!isEnabled()) colour.setAlphaF(colour.alphaF() * 0.5f);
+    // Fainter still while disabled, unless the palette draws disabled widgets as enabled ones.
+    if (!isEnabled() && palette().color(QPalette::Disabled, QPalette::WindowText)
+                            != palette().color(QPalette::Active, QPalette::WindowText))
+        colour.setAlphaF(colour.alphaF() * 0.5f);
     drawGlyph(painter, shape_, QRectF(rect()), size_, weight_, colour);
 }

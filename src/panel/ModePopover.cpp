@@ -1,4 +1,5 @@
 #include "ModePopover.h"
+#include "panel/PopoverPlacement.h"
 #include "panel/OutlinedPlate.h"
 #include "panel/Theme.h"
 #include "panel/RoundedShape.h"
@@ -53,11 +54,7 @@ void ModePopover::fit()
     QPoint at(0, 0);
     if (anchor_) {
         at = anchor_->mapToGlobal(QPoint(anchor_->width() / 2 - size.width() / 2, anchor_->height() + gapBelowAnchor));
-        if (const QScreen* screen = anchor_->screen()) {
-            const QRect room = screen->availableGeometry();
-            at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - size.width())));
-            at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() - size.height())));
-        }
+        at = keptWithinPanel(anchor_, QRect(at, size));
     }
     move(at);
 }

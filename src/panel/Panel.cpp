@@ -84,6 +84,16 @@ QPushButton* plainButton(QWidget* parent)
     return button;
 }
 
+// `palette` drawing a disabled widget as it draws an enabled one.
+QPalette withActiveColoursWhenDisabled(QPalette palette)
+{
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    return palette;
+}
+
 } // namespace
 
 Panel::Panel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
@@ -326,11 +336,44 @@ QWidget* Panel::buildFooter()
 
 void Panel::reread()
 {
-    const bool blocked = c_.seconds > 0 || c_.pendingLook->has_value() || c_.resetTarget->has_value();
+    const bool dimmed = c_.pendingLook->has_value() || c_.resetTarget->has_value();
+    const bool blocked = c_.seconds > 0 || dimmed;
     page_->setEnabled(!blocked);
+    // Under a dialog's dim layer the inert page keeps its own colours, so the layer darkens
+    // all of it alike; otherwise the texts drawn from the theme would grey out twice while
+    // the controls with colours of their own stayed bright.
+    keepColoursUnderDim(dimmed);
     rereadContent();
     rereadEditor();
     rereadPrompt();
+}
+
+void Panel::keepColoursUnderDim(bool dimmed)
+{
+    if (dimmed) {
+        page_->setPalette(withActiveColoursWhenDisabled(palette()));
+        // The parts that carry a palette of their own get the same; what they had is kept.
+        for (QWidget* w : page_->findChildren<QWidget*>()) {
+            if (!w->testAttribute(Qt::WA_SetPalette)) continue;
+            const bool kept = std::any_of(ownPalettes_.begin(), ownPalettes_.end(),
+                                          [w](const auto& entry) { return entry.first == w; });
+            if (!kept) ownPalettes_.emplace_back(w, w->palette());
+            w->setPalette(withActiveColoursWhenDisabled(w->palette()));
+        }
+        return;
+    }
+    if (page_->testAttribute(Qt::WA_SetPalette)) page_->setPalette(QPalette());
+    // Only the disabled colours go back: a part may have changed its others meanwhile.
+    for (const auto& [w, before] : ownPalettes_) {
+        if (!w) continue;
+        QPalette now = w->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            now.setColor(QPalette::Disabled, r, before.color(QPalette::Disabled, r));
+        }
+        w->setPalette(now);
+    }
+    ownPalettes_.clear();
 }
 
 void Panel::rereadEditor()

@@ -125,4 +125,9 @@ private:
 
     LookEditor* editor_ = nullptr;
     ResetPrompt* prompt_ = nullptr;
+
+    // While a dialog's dim layer is up the page draws its disabled parts as enabled ones;
+    // the parts with palettes of their own get their disabled colours back afterwards.
+    void keepColoursUnderDim(bool dimmed);
+    std::vector<std::pair<QPointer<QWidget>, QPalette>> ownPalettes_;
 };

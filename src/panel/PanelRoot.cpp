@@ -4,6 +4,7 @@
 #include "panel/PreferencesView.h"
 #include "panel/Panel.h"
 #include "panel/PixelFont.h"
+#include "panel/Theme.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -80,6 +81,7 @@ QWidget* PanelRoot::buildPreferencesLayer()
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
     page->setWidget(new PreferencesView(c_, page));
+    slimScrollBar(page->verticalScrollBar());
     // The rounded panel shows through.
     page->viewport()->setAutoFillBackground(false);
     page->widget()->setAutoFillBackground(false);

@@ -138,7 +138,8 @@ PreferencesView::PreferencesView(Control& c, QWidget* parent) : ObservingView(pa
     connect(resumeSwitch_, &QAbstractButton::clicked, this, [this](bool on) { c_.resumeLast = on; });
 
     QWidget* restoreRow = setting(QStringLiteral("앱을 종료할 때 원래 색상으로 되돌리기"), QString(), restoreSwitch_);
-    restoreRow->setToolTip(QStringLiteral("화면 합성 방식의 채도 및 Sidecar 보정은 종료 시 해제됩니다."));
+    // The saturation correction ends with the program whatever this switch says.
+    restoreRow->setToolTip(QStringLiteral("채도 보정은 이 설정과 관계없이 종료할 때 해제됩니다."));
     connect(restoreSwitch_, &QAbstractButton::clicked, this, [this](bool on) { c_.restoreOriginal = on; });
 
     page->addWidget(section(QStringLiteral("일반"), {loginRow, failureBox_, rule(), resumeRow, rule(), restoreRow}));
@@ -227,9 +228,10 @@ void PreferencesView::sync()
     }
     failureText_->setText(failure_);
     failureBox_->setVisible(!failure_.isEmpty());
-    // Only the colour effects record the screen; where the platform has none, no permission
-    // applies and the row says so instead of showing one as granted.
-    if (!platform().colorEffects()) {
+    // Only the colour effects record the screen, and only on a platform whose capture takes
+    // pictures; elsewhere no permission applies and the row says so instead of showing one
+    // as granted.
+    if (!platform().colorEffects() || !platform().capture().recordsScreen()) {
         static_cast<Dot*>(captureDot_)->setColour(secondary);
         captureText_->setText(QStringLiteral("사용하지 않음"));
         return;

@@ -73,20 +73,6 @@ QuickCard::QuickCard(const QString& symbol, const QString& title, const QString&
     setMinimumHeight(49);
 }
 
-void QuickCard::setSymbol(const QString& symbol)
-{
-    if (symbol == symbol_) return;
-    symbol_ = symbol;
-    update();
-}
-
-void QuickCard::setTitle(const QString& title)
-{
-    if (title == title_) return;
-    title_ = title;
-    update();
-}
-
 void QuickCard::setDetail(const QString& detail)
 {
     if (detail == detail_) return;

@@ -19,8 +19,6 @@ public:
     const QString& detail() const { return detail_; }
     bool active() const { return active_; }
 
-    void setSymbol(const QString& symbol);
-    void setTitle(const QString& title);
     void setDetail(const QString& detail);
     void setActive(bool active);
 

@@ -45,13 +45,6 @@ void Rail::setFraction(double fraction)
     update();
 }
 
-void Rail::setCenter(double center)
-{
-    if (center == center_) return;
-    center_ = center;
-    update();
-}
-
 QList<QColor> Rail::palette(const QString& name)
 {
     if (name == temperature) return {namedBlue, namedWhite, namedOrange};

@@ -21,7 +21,6 @@ public:
     double fraction() const { return fraction_; }
     double center() const { return center_; }
     void setFraction(double fraction);
-    void setCenter(double center);
 
     // The track's gradient colours, leading to trailing edge, chosen by the slider's name.
     static QList<QColor> palette(const QString& name);

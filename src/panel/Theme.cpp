@@ -3,6 +3,7 @@
 #include "panel/PixelFont.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QToolTip>
 
 QPalette darkPalette(QPalette palette)
@@ -29,6 +30,16 @@ QPalette darkPalette(QPalette palette)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, disabled);
     return palette;
+}
+
+void slimScrollBar(QScrollBar* bar)
+{
+    bar->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0 2px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,56); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,90); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 void applyTheme()

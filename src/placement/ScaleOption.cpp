@@ -147,6 +147,9 @@ void ScaleOption::buildOffer()
     trustButton_->setFont(sized(trustButton_->font(), 10));
     connect(trustButton_, &QPushButton::clicked, this, [this]() { c_.requestTrust(); });
     body->addWidget(trustButton_, 0, Qt::AlignLeft);
+    // The texts keep clear of the buttons' edges, as on every other button of the panel.
+    for (QPushButton* button : {applyButton_, trustButton_})
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"));
     outer->addWidget(offerContent_);
     offerContent_->setVisible(false); // folded until the user opens it
     connect(disclosure_, &QAbstractButton::toggled, offerContent_, &QWidget::setVisible);

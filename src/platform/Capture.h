@@ -113,6 +113,10 @@ public:
 
     // Whether this program may capture the screen, without asking.
     virtual bool preflightAccess() const = 0;
+    // Whether a stream takes pictures of the screen, which is what the permission is for.
+    // A platform whose streams only stand for a correction the display applies itself
+    // records nothing, so no permission applies there.
+    virtual bool recordsScreen() const { return true; }
     // Asks for the permission (the system may show its own prompt); the result as now known.
     virtual bool requestAccess() = 0;
 

@@ -4,6 +4,7 @@
 #include "panel/Brand.h"
 #include "panel/DefaultSlider.h"
 #include "panel/ResetIcon.h"
+#include "platform/Platform.h"
 #include "saturation/Saturation.h"
 #include "saturation/SaturationCaption.h"
 
@@ -83,7 +84,11 @@ bool SatView::changed() const
 void SatView::write(double v)
 {
     if (!sat_) return;
-    c_.rememberAdjustment(QStringLiteral("sat"), slider_->pointerHeld());
+    // A display that cannot take the correction changes nothing: the object still tries,
+    // so its message shows, but there is nothing to undo. Without this a refused drag left
+    // an entry for its start and one more for its release.
+    const bool refused = hasPlatform() && platform().capture().capturable(id_) == ScreenCapture::noOutputMatrix;
+    if (!refused) c_.rememberAdjustment(QStringLiteral("sat"), slider_->pointerHeld());
     sat_->update(v, id_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Zones.h"
 #include "core/Control.h"
+#include "panel/PopoverPlacement.h"
 #include "panel/Brand.h"
 #include "panel/CardButton.h"
 #include "panel/CardPopover.h"
@@ -202,9 +203,10 @@ void ZoneMenu::setOpen(bool open)
 
 void ZoneMenu::place()
 {
-    // Below the card, centred on it.
+    // Below the card, centred on it as far as the panel's sides and the screen allow.
     const QPoint below = button_->mapToGlobal(QPoint(button_->width() / 2, button_->height()));
-    popover_->move(below.x() - popover_->width() / 2, below.y() + 4);
+    const QRect wanted(below.x() - popover_->width() / 2, below.y() + 4, popover_->width(), popover_->height());
+    popover_->move(keptWithinPanel(button_, wanted));
 }
 
 void ZoneMenu::reread()

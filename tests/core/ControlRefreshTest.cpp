@@ -136,3 +136,29 @@ TEST_F(ControlTest, SelectingLoadsTheDisplayStateAndWritesOnlyWithAHeldBase)
     EXPECT_TRUE(c->windowNote->isEmpty());
     EXPECT_EQ(*c->p, warmer());
 }
+
+// A refresh after an outside change and a selection put the display's colour back without
+// telling of an apply nobody made; a failure to put it back is still told.
+TEST_F(ControlTest, RefreshAndSelectionReapplyWithoutAnnouncingIt)
+{
+    auto c = make();
+    c->select(wide);
+    c->set(warmer());
+    ASSERT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+    c->status = QString();
+
+    const int writes = sim.gammaWrites[wide];
+    for (SimDisplay& d : sim.displays)
+        if (d.id == wide) d.origin.y += 120;
+    c->refresh();
+    EXPECT_GT(sim.gammaWrites[wide], writes) << "the colour went back on";
+    EXPECT_EQ(*c->status, QString());
+
+    c->select(laptop);
+    c->select(wide);
+    EXPECT_EQ(*c->status, QString());
+
+    sim.faults.gammaWrite.insert(wide);
+    c->select(wide);
+    EXPECT_EQ(*c->status, QStringLiteral("색상 적용 실패 · HDR 및 디스플레이 설정 확인"));
+}

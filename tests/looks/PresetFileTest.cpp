@@ -303,6 +303,7 @@ TEST_F(PresetFileTest, RefusedWhileTheStoreIsUnreadable)
         ++asked;
         return std::nullopt;
     });
+    Control::setChartProgramForTesting(QStringLiteral("/bin/cat")); // a chart that runs
     c.chart = 2;
     c.transfer(true);
     c.transfer(false);
@@ -310,6 +311,8 @@ TEST_F(PresetFileTest, RefusedWhileTheStoreIsUnreadable)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(*c.status, QStringLiteral("프리셋 읽기 오류"));
     EXPECT_EQ(*c.chart, 2);
+    c.chart = 0;
+    Control::setChartProgramForTesting(QString());
     EXPECT_EQ(storedBytes(), QByteArray("garbage"));
 }
 

@@ -219,3 +219,34 @@ TEST_F(WorkspaceTest, OverwriteRecapturesTheSetup)
     EXPECT_EQ(w.displays.at(wideToken).size, QStringLiteral("2560 × 1080"));
     EXPECT_EQ(w.displays.at(wideToken).y, 982);
 }
+
+// A workspace look is what the desk shows only while the displays stand where it put them
+// (and in its modes): an outside move marks it changed, moving back marks it current again.
+TEST_F(WorkspaceTest, ActiveWorkspaceIsChangedOnceTheArrangementDiffers)
+{
+    const Look desk = saveDesk(QStringLiteral("전체 배치"));
+    ASSERT_EQ(c.activeText(), QStringLiteral("전체 배치"));
+    const Monitor laptopMonitor = c.screens->front();
+    ASSERT_TRUE(c.matches(desk, laptopMonitor));
+
+    const Point before = sim.find(wide)->origin;
+    const auto move = [&](Point to) {
+        sim.find(wide)->origin = to;
+        sim.postScreenChange();
+        clock.runPending();
+        c.refresh();
+    };
+    move(Point{0, 982});
+    EXPECT_EQ(c.activeText(), QStringLiteral("전체 배치 · 수정됨"));
+    EXPECT_FALSE(c.matches(desk, c.screens->front()));
+
+    move(before);
+    EXPECT_EQ(c.activeText(), QStringLiteral("전체 배치"));
+
+    SimDisplay* d = sim.find(wide);
+    d->mode = d->modes[2];
+    sim.postScreenChange();
+    clock.runPending();
+    c.refresh();
+    EXPECT_EQ(c.activeText(), QStringLiteral("전체 배치 · 수정됨")) << "another mode";
+}

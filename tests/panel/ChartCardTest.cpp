@@ -87,6 +87,19 @@ TEST_F(ChartCardTest, RowsSetTheChartAndTheCardNamesIt)
     EXPECT_FALSE(card.isOpen());
 }
 
+TEST_F(ChartCardTest, AChartThatCannotStartIsNotShownAsChosen)
+{
+    Control::setChartProgramForTesting(dir.filePath(QStringLiteral("nowhere/Chart")));
+    Control c(store);
+    ChartCard card(c);
+    QTest::mouseClick(card.button(), Qt::LeftButton);
+    QTest::mouseClick(card.row(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.status.get(), QStringLiteral("테스트 차트 실행 실패"));
+    EXPECT_EQ(card.card()->detail(), ChartCard::names[0]);
+    EXPECT_FALSE(card.card()->active());
+}
+
 TEST_F(ChartCardTest, PickedImageRestartsChartFourWithItsPath)
 {
     // Each companion records its lines and the end of its input.
@@ -132,6 +145,7 @@ TEST_F(ChartCardTest, PickedImageRestartsChartFourWithItsPath)
 
 TEST_F(ChartCardTest, UndecodableFileOrCancelKeepsTheChartAndPath)
 {
+    companion(QStringLiteral("cat > /dev/null"));
     QFile bad(dir.filePath(QStringLiteral("broken.png")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");

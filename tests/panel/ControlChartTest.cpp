@@ -20,6 +20,7 @@ protected:
 
 TEST_F(ChartTest, LineDescribesEveryScreenInOrderWithBottomLeftFrames)
 {
+    companion(QStringLiteral("cat > /dev/null"));
     Control c(store);
     c.chart = 2;
     QStringList expected;
@@ -42,6 +43,7 @@ TEST_F(ChartTest, LineDescribesEveryScreenInOrderWithBottomLeftFrames)
 
 TEST_F(ChartTest, ReferenceImageLineCarriesTheBase64OfAKoreanPath)
 {
+    companion(QStringLiteral("cat > /dev/null"));
     Control c(store);
     c.referencePath = QStringLiteral("/홈/사진 1.png");
     c.selectedChartOnly = true;
@@ -68,15 +70,27 @@ TEST_F(ChartTest, CompanionGetsEachChangedLineOnceAndEndOfInputWhenOff)
     c.chart = 0; // closes the input; cat ends by itself
 }
 
-TEST_F(ChartTest, MissingCompanionReportsAndRetries)
+// A companion that cannot start leaves no chart chosen: the failure is told once and
+// clears like any other text, later messages show, and choosing again tries again.
+TEST_F(ChartTest, MissingCompanionReportsOnceAndLeavesTheChartOff)
 {
     Control::setChartProgramForTesting(dir.filePath(QStringLiteral("nowhere/Chart")));
     Control c(store);
     c.chart = 2;
     EXPECT_EQ(c.status.get(), QStringLiteral("테스트 차트 실행 실패"));
-    c.status = QString();
+    EXPECT_EQ(c.chart.get(), 0) << "no chart runs";
+
+    // The panel's tracking ticks no longer rewrite the failure over everything else.
+    c.status = QStringLiteral("시스템이 가상 HiDPI 화면을 만들지 못했습니다.");
     c.updateChart();
-    EXPECT_EQ(c.status.get(), QStringLiteral("테스트 차트 실행 실패"));
+    EXPECT_EQ(c.status.get(), QStringLiteral("시스템이 가상 HiDPI 화면을 만들지 못했습니다."));
+    clock.advance(5.1);
+    EXPECT_EQ(c.status.get(), QString()) << "the line clears as usual";
+
+    companion(QStringLiteral("cat > \"$OUT\""));
+    c.chart = 2;
+    EXPECT_EQ(c.chart.get(), 2);
+    EXPECT_TRUE(received(1).startsWith("2 "));
     c.chart = 0;
 }
 

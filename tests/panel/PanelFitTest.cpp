@@ -11,6 +11,9 @@
 #include "panel/ModeRow.h"
 #include "panel/Panel.h"
 #include "panel/PanelRoot.h"
+#include "placement/ScaleOption.h"
+#include "panel/ChartCard.h"
+#include "split/ZoneMenu.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -21,6 +24,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyleOptionSlider>
+#include <functional>
 
 namespace {
 
@@ -157,6 +164,117 @@ protected:
         EXPECT_GT(checked, 5) << "the page shows labels";
     }
 
+    // The box of `w` in `root`'s coordinates, cut to what its scroll areas let show.
+    static QRect shownBox(const QWidget* w, const QWidget* root)
+    {
+        QRect box(w->mapTo(root, QPoint(0, 0)), w->size());
+        for (const QWidget* up = w->parentWidget(); up && up != root; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<const QAbstractScrollArea*>(up))
+                box &= QRect(scroll->viewport()->mapTo(root, QPoint(0, 0)), scroll->viewport()->size());
+        return box;
+    }
+
+    static bool isLeaf(const QWidget* w)
+    {
+        for (const QObject* child : w->children())
+            if (auto* cw = qobject_cast<const QWidget*>(child); cw && cw->isVisible()) return false;
+        return true;
+    }
+
+    // A floating part of the panel (a popover or list) lies within the panel's width and
+    // inside the screen.
+    static void expectWithinPanelAndScreen(const QWidget& floating, const QWidget& root)
+    {
+        const QRect panel(root.mapToGlobal(QPoint(0, 0)), root.size());
+        const QRect box(floating.pos(), floating.size());
+        EXPECT_GE(box.left(), panel.left()) << qPrintable(floating.objectName()) << " leaves the panel on the left";
+        EXPECT_LE(box.right(), panel.right()) << qPrintable(floating.objectName()) << " reaches "
+                                              << box.right() - panel.right() << " px past the panel";
+        const QRect screen = root.screen()->availableGeometry();
+        EXPECT_GE(box.left(), screen.left());
+        EXPECT_LE(box.right(), screen.right()) << qPrintable(floating.objectName()) << " leaves the screen";
+        EXPECT_GE(box.top(), screen.top());
+    }
+
+    // Nothing of the page shows over the status line or the footer.
+    static void expectStatusAndFooterClear(const QWidget& root)
+    {
+        for (const char* name : {"StatusLine", "PanelFooter"}) {
+            const QWidget* strip = root.findChild<QWidget*>(QString::fromLatin1(name));
+            if (!strip || !strip->isVisibleTo(&root)) continue;
+            const QRect band(strip->mapTo(&root, QPoint(0, 0)), strip->size());
+            for (const QWidget* w : root.findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(&root) || !isLeaf(w) || w == strip || strip->isAncestorOf(w)) continue;
+                if (w->window() != root.window() || w->findChildren<QWidget*>().size() > 0) continue;
+                const QRect box = shownBox(w, &root);
+                EXPECT_FALSE(box.intersects(band)) << qPrintable(describe(w)) << " over " << name << " at "
+                                                   << box.y() << ".." << box.bottom();
+            }
+        }
+    }
+
+    // Each text button holds its text with room to spare on both sides, and each scroll bar
+    // is the panel's own slim bar, without arrow buttons.
+    static void expectButtonsAndBars(const QWidget& surface)
+    {
+        constexpr int padding = 6;
+        for (const QPushButton* b : surface.findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(&surface) || b->text().isEmpty()) continue;
+            // A plain text button draws no plate, so its text may go to its edges.
+            const bool plain = b->isFlat() || b->styleSheet().contains(QLatin1String("transparent"));
+            const QString text = QString(b->text()).remove(QLatin1Char('&'));
+            const int needed = QFontMetrics(b->font()).horizontalAdvance(text) + (plain ? 0 : 2 * padding);
+            EXPECT_LE(needed, b->width()) << qPrintable(describe(b)) << " touches its edges";
+        }
+        for (const QScrollBar* bar : surface.findChildren<QScrollBar*>()) {
+            if (!bar->isVisibleTo(&surface)) continue;
+            QStyleOptionSlider option;
+            option.initFrom(bar);
+            option.orientation = bar->orientation();
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.sliderPosition = bar->sliderPosition();
+            option.pageStep = bar->pageStep();
+            const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+            EXPECT_TRUE(arrow.isEmpty()) << "scroll bar with arrow buttons";
+            EXPECT_LE(bar->orientation() == Qt::Vertical ? bar->width() : bar->height(), 8) << "a wide scroll bar";
+        }
+    }
+
+    static QImage picture(QWidget& w)
+    {
+        QCoreApplication::processEvents();
+        return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // With a modal layer up, each part of the page outside its card shows dimmed as much as
+    // every other: no part keeps more of its brightness than the layer lets through.
+    static void expectEvenlyDimmed(const QWidget& root, const QImage& open, const QImage& shut, const QRect& card)
+    {
+        const qreal ratio = open.width() / qreal(root.width());
+        int checked = 0;
+        for (const QWidget* w : root.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&root) || !isLeaf(w) || w->window() != root.window()) continue;
+            const QRect box = shownBox(w, &root);
+            if (box.isEmpty() || box.intersects(card)) continue;
+            if (w->parentWidget() && (w->parentWidget()->objectName() == QLatin1String("ResetPrompt")
+                                      || w->parentWidget()->objectName() == QLatin1String("LookEditor")))
+                continue;
+            const QRect px(QPoint(int(box.left() * ratio), int(box.top() * ratio)), box.size() * ratio);
+            double bright = 0, dimmed = 0;
+            for (int y = px.top(); y <= px.bottom() && y < open.height(); ++y)
+                for (int x = px.left(); x <= px.right() && x < open.width(); ++x) {
+                    bright = std::max<double>(bright, qGray(shut.pixel(x, y)));
+                    dimmed = std::max<double>(dimmed, qGray(open.pixel(x, y)));
+                }
+            if (bright < 120) continue; // nothing there that could stay bright
+            ++checked;
+            EXPECT_LE(dimmed / bright, 0.45) << qPrintable(describe(w)) << " stays bright: " << dimmed << " of " << bright;
+            EXPECT_GE(dimmed / bright, 0.2) << qPrintable(describe(w)) << " greyed out under the dim layer";
+        }
+        EXPECT_GT(checked, 10) << "the page shows bright parts";
+    }
+
     Control c{Defaults::suite(QStringLiteral("Quorvel.Fit.") + QUuid::createUuid().toString(QUuid::WithoutBraces))};
 };
 
@@ -226,6 +344,129 @@ TEST_F(PanelFitTest, ResolutionButtonAndListShowWholeSizes)
     expectTextsFit(*list);
     expectInside(*list);
     row->setOpen(ModeRow::Popover::Size, false);
+}
+
+
+// Every page, popover and dialog of the panel, with the panel at the right edge of its
+// screen: floating parts stay within the panel and the screen, nothing covers the status
+// line or the footer, buttons hold their texts with their padding, scroll bars are the
+// slim ones, and a dialog's dim layer dims the whole page alike.
+TEST_F(PanelFitTest, EveryPagePopoverAndDialogStaysClear)
+{
+    c.expandedRGB = true;
+    PanelRoot root(c);
+    showRoot(root);
+    const QRect screen = root.screen()->availableGeometry();
+    root.move(screen.right() + 1 - root.width(), screen.top());
+    settle();
+    c.status = QStringLiteral("시스템이 가상 HiDPI 화면을 만들지 못했습니다.");
+    settle();
+
+    SCOPED_TRACE("main page");
+    expectStatusAndFooterClear(root);
+    expectButtonsAndBars(root);
+    for (int h : {700, 480, 360}) {
+        root.resize(356, h);
+        settle();
+        SCOPED_TRACE(h);
+        expectStatusAndFooterClear(root);
+    }
+    root.resize(356, int(wantedPanelHeight(c.showingPreferences, c.expandedRGB)));
+    settle();
+
+    // The floating parts, for a HiDPI panel and for a display without HiDPI modes.
+    auto* split = root.findChild<ZoneMenu*>();
+    auto* chart = root.findChild<ChartCard*>();
+    auto* modes = root.findChild<ModeRow*>();
+    ASSERT_TRUE(split && chart && modes);
+    const std::vector<std::pair<const char*, std::function<QWidget*(bool)>>> floating{
+        {"split", [&](bool open) { split->setOpen(open); return split->popover(); }},
+        {"chart", [&](bool open) { chart->setOpen(open); return chart->list(); }},
+        {"sizes", [&](bool open) { modes->setOpen(ModeRow::Popover::Size, open); return static_cast<QWidget*>(modes->list(ModeRow::Popover::Size)); }},
+        {"HiDPI", [&](bool open) {
+             modes->setOpen(ModeRow::Popover::Scale, open);
+             // The folded offer of a display without HiDPI modes is opened too.
+             if (auto* option = modes->scalePopover() ? modes->scalePopover()->findChild<ScaleOption*>() : nullptr;
+                 open && option && option->disclosure()->isVisibleTo(option) && !option->offerContent()->isVisibleTo(option))
+                 option->disclosure()->click();
+             return static_cast<QWidget*>(modes->scalePopover());
+         }},
+    };
+    const std::vector<Monitor> monitors = c.screens;
+    for (const Monitor& display : monitors) {
+        SCOPED_TRACE(qPrintable(display.name));
+        c.select(display.id);
+        settle();
+        for (const auto& [what, open] : floating) {
+            SCOPED_TRACE(what);
+            QWidget* part = open(true);
+            settle();
+            ASSERT_TRUE(part && part->isVisible());
+            QWidget* window = part->window();
+            expectWithinPanelAndScreen(*window, root);
+            expectButtonsAndBars(*window);
+            open(false);
+            settle();
+        }
+    }
+
+    {
+        SCOPED_TRACE("looks page");
+        c.showLooks = true;
+        settle();
+        expectStatusAndFooterClear(root);
+        expectButtonsAndBars(root);
+        c.showLooks = false;
+        settle();
+    }
+
+    // The dialogs: the page under each dims evenly.
+    const QImage shut = picture(root);
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> dialogs{
+        {"reset prompt", [&](bool open) {
+             if (open) c.resetTarget = c.screens->front();
+             else c.resetTarget = std::nullopt;
+         }},
+        {"look editor", [&](bool open) {
+             if (open) c.save();
+             else c.pendingLook = std::nullopt;
+         }},
+    };
+    for (const auto& [what, open] : dialogs) {
+        SCOPED_TRACE(what);
+        open(true);
+        settle();
+        const QWidget* card = root.findChild<QWidget*>(QStringLiteral("ResetCard"));
+        if (!card || !card->isVisible()) card = root.findChild<QWidget*>(QStringLiteral("LookEditorCard"));
+        ASSERT_TRUE(card && card->isVisible());
+        const QRect cardBox(card->mapTo(&root, QPoint(0, 0)), card->size());
+        expectEvenlyDimmed(root, picture(root), shut, cardBox.adjusted(-24, -24, 24, 24));
+        expectButtonsAndBars(root);
+        open(false);
+        settle();
+    }
+    // Once the dialogs are gone a disabled page greys out again (as under a countdown).
+    auto* bypass = root.findChild<QPushButton*>(QStringLiteral("BypassButton"));
+    ASSERT_TRUE(bypass);
+    EXPECT_NE(bypass->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              bypass->palette().color(QPalette::Active, QPalette::ButtonText));
+
+    {
+        SCOPED_TRACE("preferences");
+        c.showPreferences();
+        root.resize(356, int(wantedPanelHeight(true, c.expandedRGB)));
+        settle();
+        ASSERT_TRUE(root.preferencesLayer());
+        auto* page = root.preferencesLayer()->findChild<QScrollArea*>();
+        ASSERT_TRUE(page);
+        // A page taller than its room scrolls, with the slim bar.
+        root.resize(356, 520);
+        settle();
+        EXPECT_TRUE(page->verticalScrollBar()->isVisible());
+        expectButtonsAndBars(*root.preferencesLayer());
+        c.closePreferences();
+        settle();
+    }
 }
 
 } // namespace

@@ -109,6 +109,47 @@ TEST_F(SatViewTest, DragStartsTheCorrectionWithOneEntryAndDraggingBackEndsIt)
     EXPECT_TRUE(row.offButton()->isHidden());
 }
 
+TEST_F(SatViewTest, ADragOnADisplayThatCannotTakeTheCorrectionRecordsNothing)
+{
+    sim.capture.refused = {wide};
+    c.select(wide);
+    Saturation& sat = native(wide);
+    SatView row(sat, wide, c);
+    place(row);
+    const std::size_t entries = c.history->size();
+
+    // As on the desktop: the answers of the window system arrive between the moves, and
+    // the application forgets the drag as soon as the button comes up.
+    struct ReleaseEndsDrag : QObject {
+        Control& c;
+        explicit ReleaseEndsDrag(Control& c) : c(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease) c.dragKey.reset();
+            return false;
+        }
+    } filter(c);
+    qApp->installEventFilter(&filter);
+    DefaultSlider* slider = row.slider();
+    const int y = slider->height() / 2, from = slider->width() / 2, to = slider->width() / 4;
+    sim.mouseButtons = 1;
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(from, y));
+    for (int x = from; x >= to; x -= 4) {
+        QTest::mouseMove(slider, QPoint(x, y));
+        clock.runPending();
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, y));
+    sim.mouseButtons = 0;
+    clock.runPending();
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&filter);
+
+    EXPECT_EQ(c.history->size(), entries) << "nothing changed, so there is nothing to undo";
+    EXPECT_FALSE(sat.screen->has_value());
+    EXPECT_EQ(row.valueLabel()->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(row.infoLabel()->text(), QStringLiteral("이 화면은 채도 조절을 지원하지 않습니다 (출력 색 행렬 없음)"));
+}
+
 TEST_F(SatViewTest, ResetAndOffEachRecordOneEntryAndStop)
 {
     c.select(wide);

@@ -38,6 +38,9 @@ void X11Desktop::shareableContent(std::function<void(const ContentResult&)> done
     d_->notifier->post([done = std::move(done), r] { done(r); });
 }
 
+// A stream stands for the output's colour matrix: nothing of the screen is read.
+bool X11Desktop::recordsScreen() const { return false; }
+
 int X11Desktop::capturable(DisplayID display) const
 {
     const X11Layout* l = d_->current();

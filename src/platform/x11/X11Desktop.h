@@ -107,6 +107,7 @@ public:
     Point cursorPosition() const override;
     DisplayError warpCursor(Point p) override;
     bool preflightAccess() const override;
+    bool recordsScreen() const override;
     bool requestAccess() override;
 
     // Capture (X11Capture.cpp). A capture of the root window would show our own overlay and
