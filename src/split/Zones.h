@@ -201,11 +201,13 @@ private:
         std::vector<WindowPlacement> windows;
         std::function<void()> completion;
         bool settled = false;
+        bool parked = true; // the split moved displays, so the arrangement is written back
     };
     std::shared_ptr<Restore> teardown(std::function<void()> completion);
     enum class Pass { Abandon, Settled, Again };
     Pass settlePass(const Restore& r);
     void settleLoop(const std::shared_ptr<Restore>& r, int pass);
+    void finishRestore(const std::shared_ptr<Restore>& r);
     bool restoreArrangementAndWindows(const Restore& r);
     std::shared_ptr<Run> live; // the values of the live split, for its timers
     // A restore whose halves may not have left the screen set yet; a new start inherits
