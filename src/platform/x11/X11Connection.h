@@ -112,6 +112,15 @@ public:
                     int heightMM, Xid output);
     // Deletes the monitor `name`; whether the server took the request.
     bool deleteMonitor(const QString& name);
+    // The primary output, 0 for none.
+    Xid primaryOutput();
+    // Makes `output` (0: none) the primary output; whether the server took it.
+    bool setPrimaryOutput(Xid output);
+    // A CARDINAL property of the root window: server state that outlives this program and
+    // the next run can read. None when it is absent.
+    std::optional<std::vector<unsigned long>> rootCardinals(const char* name);
+    bool setRootCardinals(const char* name, const std::vector<unsigned long>& items);
+    void deleteRootProperty(const char* name);
     // The 18 32-bit items of the output's "CTM" property; none when the output has none.
     std::optional<std::vector<unsigned long>> readCtm(Xid output);
     // Replaces the items of an existing "CTM" property and waits until the server has them.

@@ -1,8 +1,10 @@
-// RandR 1.5 monitors: listing, adding and deleting the client-made monitors of a split.
+// RandR 1.5 monitors: listing, adding and deleting the client-made monitors of a split; the
+// primary output, and root-window records of what a split changed.
 
 #include "X11Connection.h"
 #include "X11ConnectionTrap.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -69,4 +71,43 @@ bool X11Connection::deleteMonitor(const QString& name)
     Trap trap(*this);
     XRRDeleteMonitor(dpy_, root_, XInternAtom(dpy_, name.toUtf8().constData(), False));
     return trap.sync() == 0;
+}
+
+X11Connection::Xid X11Connection::primaryOutput()
+{
+    if (!isAlive()) return 0;
+    Trap trap(*this);
+    const Xid primary = XRRGetOutputPrimary(dpy_, root_);
+    return trap.sync() == 0 ? primary : 0;
+}
+
+bool X11Connection::setPrimaryOutput(Xid output)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    XRRSetOutputPrimary(dpy_, root_, output);
+    return trap.sync() == 0;
+}
+
+std::optional<std::vector<unsigned long>> X11Connection::rootCardinals(const char* name)
+{
+    return longProperty(root_, name, XA_CARDINAL);
+}
+
+bool X11Connection::setRootCardinals(const char* name, const std::vector<unsigned long>& items)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    // Xlib takes 32-bit items as longs, whatever the width of long.
+    XChangeProperty(dpy_, root_, atom(name), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+    return trap.sync() == 0;
+}
+
+void X11Connection::deleteRootProperty(const char* name)
+{
+    if (!isAlive()) return;
+    Trap trap(*this);
+    XDeleteProperty(dpy_, root_, atom(name));
+    trap.sync();
 }

@@ -182,6 +182,7 @@ bool XProbe::resetLayout()
     for (const Monitor& m : monitors())
         if (m.name.startsWith(QLatin1String("QUORVEL-")))
             XRRDeleteMonitor(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, m.name.toLatin1().constData(), False));
+    XDeleteProperty(dpy_, DefaultRootWindow(dpy_), atom("_QUORVEL_SPLIT_PRIMARY"));
     XSync(dpy_, False);
     const bool ok = xrandr({"--fb", "5760x1080", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0",
                             "--rotate", "normal", "--primary", "--output", "DUMMY1", "--mode", "1920x1080", "--pos",
