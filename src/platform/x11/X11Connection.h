@@ -112,6 +112,13 @@ public:
                     int heightMM, Xid output);
     // Deletes the monitor `name`; whether the server took the request.
     bool deleteMonitor(const QString& name);
+    // A strip of one grey level over the root rectangle: a window the window manager does
+    // not manage, that takes no input (clicks go to what lies below) and lies above all
+    // others when made. 0 when the server refuses.
+    Xid createStrip(int x, int y, int width, int height, double grey);
+    // Raises a window above all others again.
+    void raise(Xid window);
+    void destroyWindow(Xid window);
     // The primary output, 0 for none.
     Xid primaryOutput();
     // Makes `output` (0: none) the primary output; whether the server took it.

@@ -56,6 +56,9 @@ bool X11Desktop::split(DisplayID output, qint64 leftWidth, int primary)
            c.setMonitor(rightName, primary == 1, x + lw, y, w - lw, h, int(std::lround((w - lw) * mmPerPixel)), mmH,
                         primary == 1 ? id : 0);
     d_->invalidate(); // the main display, and with it the global origin, may have changed
+    d_->boundaryX = x + lw;
+    d_->boundaryY = y;
+    d_->boundaryHeight = h;
     if (!made) {
         remove();
         return false;
@@ -80,13 +83,35 @@ std::optional<std::array<Rect, 2>> X11Desktop::halves() const
     return std::array<Rect, 2>{*left, *right};
 }
 
+void X11Desktop::showDivider(bool shown)
+{
+    if (!d_->x) return;
+    std::array<State::Xid, 2>& strips = d_->dividerStrips;
+    if (!shown || !d_->splitMonitors) {
+        for (State::Xid& w : strips) {
+            d_->x->destroyWindow(w);
+            w = 0;
+        }
+        return;
+    }
+    if (strips[0] && strips[1]) {
+        for (const State::Xid w : strips) d_->x->raise(w);
+        return;
+    }
+    // The last column of the left half dark, the first of the right half light, as the
+    // edges of two neighbouring screens.
+    strips[0] = d_->x->createStrip(d_->boundaryX - 1, d_->boundaryY, 1, d_->boundaryHeight, 0.12);
+    strips[1] = d_->x->createStrip(d_->boundaryX, d_->boundaryY, 1, d_->boundaryHeight, 0.78);
+}
+
 void X11Desktop::remove()
 {
     if (!d_->x) return;
+    d_->splitMonitors = false;
+    showDivider(false);
     d_->x->deleteMonitor(leftName);
     d_->x->deleteMonitor(rightName);
     restorePrimary(*d_->x);
-    d_->splitMonitors = false;
     d_->invalidate();
 }
 

@@ -144,6 +144,61 @@ TEST_F(X11SplitTest, AnArrangementTheUserMadeDuringTheSplitIsKept)
     EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
 }
 
+TEST_F(X11SplitTest, TheDividerIsALineAboveAllWindowsAtTheBoundaryThatClicksPassThrough)
+{
+    // Strips of one pixel, thin enough to be told from anything else on the server.
+    const auto strips = [&]() {
+        std::vector<XProbe::Unmanaged> out;
+        for (const XProbe::Unmanaged& u : probe->unmanaged())
+            if (u.rect.width() == 1) out.push_back(u);
+        return out;
+    };
+    const pid_t owner = ::getppid();
+    const unsigned long window = probe->createClient(Rect(2200, 300, 1400, 500), owner);
+    ASSERT_NE(window, 0u);
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY1");
+    Zones& zones = Zones::shared();
+    zones.divider = true;
+    for (const auto& [percent, boundary] : {std::pair{70, 1920 + 1344}, std::pair{25, 1920 + 480}}) {
+        SCOPED_TRACE(percent);
+        zones.choose(*c, percent);
+        ASSERT_TRUE(zones.active) << c->status->toStdString();
+        probe->sync();
+        std::vector<XProbe::Unmanaged> line = strips();
+        ASSERT_EQ(line.size(), 2u);
+        std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.rect.minX() < b.rect.minX(); });
+        // The left half's last column dark, the right half's first light, over the output.
+        EXPECT_EQ(line[0].rect, Rect(boundary - 1, 0, 1, 1080));
+        EXPECT_EQ(line[1].rect, Rect(boundary, 0, 1, 1080));
+        for (const int shift : {0, 8, 16}) {
+            EXPECT_NEAR(int((line[0].colour >> shift) & 0xff), 31, 2);  // 12 % grey
+            EXPECT_NEAR(int((line[1].colour >> shift) & 0xff), 199, 2); // 78 % grey
+        }
+        for (const XProbe::Unmanaged& u : line) {
+            EXPECT_FALSE(u.takesInput);
+            EXPECT_GT(u.stackPosition, probe->stackPosition(window));
+        }
+        // A window raised over it is overtaken again at the next watchdog tick.
+        probe->raise(window);
+        clock.advance(0.8);
+        probe->sync();
+        for (const XProbe::Unmanaged& u : strips()) EXPECT_GT(u.stackPosition, probe->stackPosition(window));
+        // The menu's setting takes it away and brings it back at once.
+        zones.divider = false;
+        probe->sync();
+        EXPECT_TRUE(strips().empty());
+        zones.divider = true;
+        probe->sync();
+        EXPECT_EQ(strips().size(), 2u);
+        zones.end();
+        probe->sync();
+        EXPECT_TRUE(strips().empty());
+        clock.advance(1.5);
+    }
+    probe->destroy(window);
+}
+
 TEST_F(X11SplitTest, QuittingPutsThePrimaryOutputBack)
 {
     const std::unique_ptr<Control> c = makeControl();
