@@ -97,7 +97,8 @@ public:
     void end();
     // For the end of the program: stops a running split and restores the arrangement and
     // the windows before returning, waiting at most `settleSeconds` for the screen set to
-    // drop the halves. A restore still settling from an earlier stop is finished too.
+    // drop the halves. A restore still settling from an earlier stop is finished too, but
+    // what was to follow it (a ratio change's restart, a workspace) is dropped.
     void terminate(double settleSeconds = 3.0);
     // Removes monitors a killed run of the program left on the window system.
     static void removeLeftovers();
