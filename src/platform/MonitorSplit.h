@@ -1,10 +1,12 @@
 #pragma once
 
 // One output shown as two screens of the window system: two monitors side by side over
-// the output, the left one bound to it and the right one covering the rest, one of them
-// primary. Window managers and toolkits then treat the halves as screens of their own.
-// The monitors are server state that outlives the program: `remove` takes them away, and
-// `removeLeftovers` takes away what a run that could not clean up left behind.
+// the output, the primary one bound to it and the other covering the rest, and the output
+// the primary one for as long as the split lasts. Window managers and toolkits then treat
+// the halves as screens of their own and the primary half as the main screen. The monitors
+// and the primary output are server state that outlives the program: `remove` takes the
+// monitors away and puts the earlier primary output back, and `removeLeftovers` does the
+// same for what a run that could not clean up left behind.
 
 #include "DisplayTypes.h"
 #include "Geometry.h"
@@ -23,8 +25,14 @@ public:
     // The halves' frames in global display points as the window system lists them now, left
     // first; none when either is gone.
     virtual std::optional<std::array<Rect, 2>> halves() const = 0;
-    // Removes the halves this program made; nothing happens without them.
+    // Shows or hides the line at the halves' boundary: a dark and a light strip of one
+    // pixel each, on either side of it, above all other windows and taking no input.
+    // Showing it again raises it above windows that came up since. It goes with the halves.
+    virtual void showDivider(bool shown) = 0;
+    // Removes the halves this program made and puts the earlier primary output back;
+    // nothing happens without them.
     virtual void remove() = 0;
-    // Removes every monitor carrying the names this program gives its halves; how many.
+    // Removes every monitor carrying the names this program gives its halves, and puts
+    // back a primary output a split recorded; how many monitors it removed.
     virtual int removeLeftovers() = 0;
 };

@@ -33,6 +33,8 @@ void Zones::applyDivider()
     // Shown or hidden at once; widgets have no implicit animation to turn off.
     for (const QPointer<QWidget>& e : edges)
         if (e) e->setVisible(divider);
+    if (monitors)
+        if (MonitorSplit* halves = platform().monitorSplit()) halves->showDivider(divider);
 }
 
 void Zones::removeLeftovers()

@@ -97,7 +97,8 @@ public:
     void end();
     // For the end of the program: stops a running split and restores the arrangement and
     // the windows before returning, waiting at most `settleSeconds` for the screen set to
-    // drop the halves. A restore still settling from an earlier stop is finished too.
+    // drop the halves. A restore still settling from an earlier stop is finished too, but
+    // what was to follow it (a ratio change's restart, a workspace) is dropped.
     void terminate(double settleSeconds = 3.0);
     // Removes monitors a killed run of the program left on the window system.
     static void removeLeftovers();
@@ -201,11 +202,13 @@ private:
         std::vector<WindowPlacement> windows;
         std::function<void()> completion;
         bool settled = false;
+        bool parked = true; // the split moved displays, so the arrangement is written back
     };
     std::shared_ptr<Restore> teardown(std::function<void()> completion);
     enum class Pass { Abandon, Settled, Again };
     Pass settlePass(const Restore& r);
     void settleLoop(const std::shared_ptr<Restore>& r, int pass);
+    void finishRestore(const std::shared_ptr<Restore>& r);
     bool restoreArrangementAndWindows(const Restore& r);
     std::shared_ptr<Run> live; // the values of the live split, for its timers
     // A restore whose halves may not have left the screen set yet; a new start inherits

@@ -1,6 +1,7 @@
 // A split over window-system monitors: the output shows both halves itself, so there is
 // no park, mode wait, capture, surface or cursor forwarding. The halves go live at once
-// and the watchdog checks that the output and the monitors stay where they were made.
+// and the watchdog checks that the output and the monitors stay where they were made. The
+// divider is a line the window system draws at the boundary.
 
 #include "Zones.h"
 
@@ -23,6 +24,7 @@ void Zones::startMonitors(const std::shared_ptr<Run>& run)
         return;
     }
     run->virtualFrames = *made;
+    halves.showDivider(divider);
     run->parked = platform().displays().bounds(run->display);
     run->desktopWidths = run->widths;
     run->desktopHeight = run->usableHeight;

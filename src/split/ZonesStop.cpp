@@ -69,6 +69,9 @@ std::shared_ptr<Zones::Restore> Zones::teardown(std::function<void()> completion
     r->output = output;
     r->windows = windows;
     r->completion = std::move(completion);
+    // Monitors over the output leave every display where it stood: their restore must
+    // not write positions, or it would undo what the user arranged during the split.
+    r->parked = !monitors;
     const bool wanted = virtualIDs.size() == 2 || monitors;
     if (monitors) {
         if (MonitorSplit* halves = platform().monitorSplit()) halves->remove();
@@ -94,18 +97,26 @@ Zones::Pass Zones::settlePass(const Restore& r)
     std::set<DisplayID> keys;
     for (const auto& [id, rect] : r.saved) keys.insert(id);
     if (now != keys) return Pass::Again; // a half not gone yet, or a display unplugged
-    if (r.savedMain == platform().displays().mainDisplayID()) return Pass::Settled;
+    if (!r.parked || r.savedMain == platform().displays().mainDisplayID()) return Pass::Settled;
     if (r.saved.count(r.savedMain)) layout(anchored(r.saved, r.savedMain));
     return Pass::Again;
 }
 
 void Zones::settleLoop(const std::shared_ptr<Restore>& r, int pass)
 {
-    const Pass result = settlePass(*r);
-    if (result == Pass::Again && pass + 1 < 20) {
-        after(0.12, [this, r, pass]() { settleLoop(r, pass + 1); });
+    // Every unsettled pass, the last one too, waits before the next step.
+    if (settlePass(*r) == Pass::Again) {
+        after(0.12, [this, r, pass]() {
+            if (pass + 1 < 20) settleLoop(r, pass + 1);
+            else finishRestore(r);
+        });
         return;
     }
+    finishRestore(r);
+}
+
+void Zones::finishRestore(const std::shared_ptr<Restore>& r)
+{
     if (session != r->token || active) return; // abandoned: the completion never runs
     if (pending == r) pending.reset();
     if (!restoreArrangementAndWindows(*r) || !r->completion) {
@@ -123,7 +134,7 @@ bool Zones::restoreArrangementAndWindows(const Restore& r)
     for (const Screen& s : platform().screens().screens()) now.insert(Monitor(s).id);
     std::set<DisplayID> keys;
     for (const auto& [id, rect] : r.saved) keys.insert(id);
-    if (now == keys) {
+    if (now == keys && r.parked) {
         bool moved = false;
         for (const auto& [id, rect] : r.saved)
             if (!(d.bounds(id) == rect)) moved = true;
@@ -136,11 +147,18 @@ bool Zones::restoreArrangementAndWindows(const Restore& r)
 
 void Zones::terminate(double settleSeconds)
 {
+    // A pending ratio change must not start a new split while the program ends.
+    switching = false;
     std::shared_ptr<Restore> r = teardown({});
     if (!r) r = pending;
     pending.reset();
     if (!r) return;
+    // Finished here, without its completion (a restart or a workspace to apply); a fresh
+    // token leaves its own scheduled steps inert while the events below are let in.
+    session = QUuid::createUuid();
+    r = std::make_shared<Restore>(*r);
     r->token = session;
+    r->completion = nullptr;
     // The event loop is ending: wait here, letting the window system's notices in between.
     QElapsedTimer clock;
     clock.start();
@@ -149,5 +167,4 @@ void Zones::terminate(double settleSeconds)
         QThread::msleep(60);
     }
     restoreArrangementAndWindows(*r);
-    if (r->completion) r->completion();
 }

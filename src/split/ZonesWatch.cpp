@@ -26,11 +26,14 @@ void Zones::watchdogTick(const std::shared_ptr<Run>& run)
     const Displays& d = platform().displays();
     if (monitors) {
         // The output shows both halves itself: only the output and the monitors are watched.
-        const MonitorSplit* halves = platform().monitorSplit();
+        MonitorSplit* halves = platform().monitorSplit();
         const std::optional<std::array<Rect, 2>> now = halves ? halves->halves() : std::nullopt;
         if (!d.isOnline(run->display) || !(d.bounds(run->display) == run->parked) || !now || !((*now)[0] == run->virtualFrames[0]) ||
-            !((*now)[1] == run->virtualFrames[1]))
+            !((*now)[1] == run->virtualFrames[1])) {
             fail(run, QStringLiteral("화면 배치 변경으로 분할 해제"));
+            return;
+        }
+        if (divider) halves->showDivider(true); // above windows raised since the last tick
         return;
     }
     // An unplugged display may keep reporting its last bounds; it has left its place all the same.

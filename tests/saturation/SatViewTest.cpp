@@ -364,6 +364,55 @@ TEST_F(SatViewTest, StreamedOptionsFollowThePickedSourceAndTheFirstFrame)
     EXPECT_TRUE(block.endSharingButton()->isHidden());
 }
 
+TEST_F(SatViewTest, TheScenesPickerTakesThePanelThroughEveryAnswer)
+{
+    // The picker of the default scene, as the program on the simulated desktop has it.
+    Platform::Services scripted = platform.services();
+    scripted.contentPicker = sim.services().contentPicker;
+    ASSERT_TRUE(scripted.contentPicker) << "the default scene has a picker";
+    Platform withScene(scripted);
+    setPlatform(&withScene);
+    {
+        sim.captureAccess = true;
+        c.select(side);
+        Saturation& fx = streamed(side);
+        SideControls block(fx, c);
+        place(block);
+        QTest::mouseClick(block.optionsToggle(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(block.chooseButton());
+        const auto pick = [&]() {
+            QTest::mouseClick(block.chooseButton(), Qt::LeftButton);
+            EXPECT_EQ(fx.info.get(), QStringLiteral("공유할 iPad 화면을 선택하세요."));
+            clock.advance(1.5);
+            clock.runPending();
+            QCoreApplication::processEvents();
+        };
+        // In turn: the tablet handed over, a cancel, the wrong display, a failure to start.
+        pick();
+        ASSERT_TRUE(fx.isSharing());
+        EXPECT_EQ(fx.info.get(), QStringLiteral("실시간 보정 준비 중"));
+        EXPECT_FALSE(block.endSharingButton()->isHidden());
+        QTest::mouseClick(block.endSharingButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(fx.isSharing());
+        if (block.options()->isHidden()) QTest::mouseClick(block.optionsToggle(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        for (const QString& answer : {QStringLiteral("화면 선택 취소됨"),
+                                      QStringLiteral("선택한 화면이 다릅니다. iPad를 선택하세요."),
+                                      QStringLiteral("화면 선택 실패 (-3801)")}) {
+            pick();
+            EXPECT_EQ(fx.info.get(), answer);
+            EXPECT_FALSE(fx.isSharing());
+            EXPECT_TRUE(block.endSharingButton()->isHidden());
+        }
+        pick(); // and the tablet again
+        EXPECT_TRUE(fx.isSharing());
+        fx.stop();
+    }
+    setPlatform(&platform);
+}
+
 TEST_F(SatViewTest, StreamedOptionsWithoutAPickerOfferOnlyTheCheck)
 {
     Platform::Services bare = platform.services();

@@ -119,6 +119,37 @@ TEST_F(SplitTest, QuittingDuringASplitRestoresBeforeTheProcessEnds)
     EXPECT_EQ(frameOf(1), Rect(100, 100, 800, 600));
 }
 
+TEST_F(SplitTest, QuittingDuringARatioChangeStartsNoNewSplit)
+{
+    const std::map<DisplayID, Rect> before = arrangement();
+    split(external, 70);
+    ASSERT_TRUE(z().active);
+    const std::size_t made = sim.virtualCreated.size();
+    z().choose(*c, 50);
+    run(0.3); // the restore is settling; its completion would start the split at 50
+    z().terminate();
+    EXPECT_FALSE(z().active);
+    EXPECT_FALSE(z().switching);
+    EXPECT_EQ(sim.virtualCreated.size(), made);
+    EXPECT_EQ(arrangement(), before);
+    run(5); // nothing of the old restore is left to run either
+    EXPECT_FALSE(z().active);
+    EXPECT_EQ(sim.virtualCreated.size(), made);
+}
+
+TEST_F(SplitTest, ARestoreWhoseHalvesNeverLeaveWaitsTwentyTimesBeforeGoingOn)
+{
+    sim.virtualLingers = 60; // the halves stay in the screen set for the whole restore
+    split(external, 70);
+    ASSERT_TRUE(z().active);
+    const double stopped = clock.now();
+    double done = -1;
+    z().stop([&]() { done = clock.now(); });
+    run(5);
+    // 0.6 s, twenty passes each followed by 0.12 s, then 0.3 s before the completion.
+    EXPECT_NEAR(done - stopped, 0.6 + 20 * 0.12 + 0.3, 0.015);
+}
+
 TEST_F(SplitTest, ANewSplitDuringASettlingRestoreKeepsTheOriginalArrangement)
 {
     const std::map<DisplayID, Rect> before = arrangement();

@@ -25,6 +25,7 @@ Platform::Services SimDesktop::services()
     s.input = this;
     s.capture = &capture;
     s.hotKeys = &hotKeys;
+    if (contentPicker.script()) s.contentPicker = &contentPicker;
     return s;
 }
 

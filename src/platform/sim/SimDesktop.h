@@ -14,6 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/sim/SimCapture.h"
+#include "platform/sim/SimContentPicker.h"
 #include "SimHotKeys.h"
 
 #include <QJsonObject>
@@ -170,6 +171,8 @@ public:
 
     // Screen capture: content, streams and their frames, scriptable (SimCapture.h).
     SimCapture capture;
+    // The content-sharing picker a scene describes; a service only while it has a script.
+    SimContentPicker contentPicker;
 
     // Records, open to tests.
     std::vector<SimTransaction> transactions;   // every transaction begun, in order

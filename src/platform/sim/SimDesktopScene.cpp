@@ -44,6 +44,7 @@ bool SimDesktop::loadScene(const QJsonObject& json, QString* error)
     virtualModeDelay = scene->virtualDisplays.modeDelay;
     virtualMirrors = scene->virtualDisplays.mirrors;
     virtualLingers = scene->virtualDisplays.lingers;
+    contentPicker.answerWith(scene->picker, &scheduler_);
     for (const SimDisplay& d : displays) resetGamma(d.id);
     postScreenChange();
     return true;
@@ -133,9 +134,18 @@ QJsonObject SimDesktop::defaultScene()
         windowJson(3, 200, 2400, 300, 800, 600),   // display 2
         windowJson(4, 300, 1200, 60, 240, 320),    // display 1, an accessory application
     };
+    // The picker answers its presentations in turn: the tablet handed over, then a cancel,
+    // then the wrong display, then a failure to start, and so on again.
+    const QJsonObject picker{
+        {"answers", QJsonArray{"choose", "cancel", "other", "fail"}},
+        {"display", 3},
+        {"error", -3801},
+        {"delay", 1.5},
+    };
     return QJsonObject{{"displays", QJsonArray{laptop, wide, sidecar}},
                        {"apps", apps},
                        {"windows", windows},
                        {"trusted", true},
-                       {"captureAccess", true}};
+                       {"captureAccess", true},
+                       {"picker", picker}};
 }

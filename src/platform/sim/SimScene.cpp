@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -370,17 +371,70 @@ bool readVirtual(Reader& r, const QJsonObject& json, SimScene::Virtual& out)
            r.boolean(o, path, "mirrors", out.mirrors) && r.number(o, path, "lingers", 0, out.lingers);
 }
 
+bool readPicker(Reader& r, const QJsonObject& json, const std::vector<SimDisplay>& displays,
+                std::optional<SimContentPicker::Script>& out)
+{
+    using Answer = SimContentPicker::Answer;
+    const QString path = QStringLiteral("picker");
+    if (!json.contains(path)) return true;
+    QJsonObject o;
+    if (!r.object(json.value(path), path, o)) return false;
+    if (!r.keys(o, path, {"answers", "display", "error", "delay"})) return false;
+    SimContentPicker::Script script;
+    QJsonArray answers;
+    if (!r.array(o, path, "answers", answers, true)) return false;
+    if (answers.isEmpty()) return r.fail(member(path, "answers"), QStringLiteral("expected at least one answer"));
+    const std::map<QString, Answer> names{{QStringLiteral("choose"), Answer::Choose},
+                                          {QStringLiteral("other"), Answer::Other},
+                                          {QStringLiteral("both"), Answer::Both},
+                                          {QStringLiteral("cancel"), Answer::Cancel},
+                                          {QStringLiteral("fail"), Answer::Fail}};
+    bool hands = false;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const auto known = names.find(answers.at(i).toString());
+        if (!answers.at(i).isString() || known == names.end())
+            return r.fail(element(member(path, "answers"), i),
+                          QStringLiteral("expected \"choose\", \"other\", \"both\", \"cancel\" or \"fail\""));
+        script.answers.push_back(known->second);
+        hands = hands || known->second == Answer::Choose || known->second == Answer::Other ||
+                known->second == Answer::Both;
+    }
+    if (!r.integer(o, path, "display", 1, maxDisplayID, script.display, hands)) return false;
+    if (!r.integer(o, path, "error", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                   script.error))
+        return false;
+    if (!r.number(o, path, "delay", 0, script.delay)) return false;
+    if (hands) {
+        const auto known = std::find_if(displays.begin(), displays.end(),
+                                        [&](const SimDisplay& d) { return d.id == script.display; });
+        if (known == displays.end())
+            return r.fail(member(path, "display"), QStringLiteral("no display with id %1").arg(script.display));
+        const auto other = std::find_if(displays.begin(), displays.end(),
+                                        [&](const SimDisplay& d) { return d.id != script.display; });
+        if (other != displays.end()) script.other = other->id;
+        const bool needsOther = std::find_if(script.answers.begin(), script.answers.end(), [](Answer a) {
+                                    return a == Answer::Other || a == Answer::Both;
+                                }) != script.answers.end();
+        if (needsOther && script.other == 0)
+            return r.fail(member(path, "answers"), QStringLiteral("\"other\" and \"both\" need a second display"));
+    }
+    out = script;
+    return true;
+}
+
 } // namespace
 
 std::optional<SimScene> SimScene::fromJson(const QJsonObject& json, QString* error)
 {
     Reader r;
     SimScene scene;
-    const bool ok = r.keys(json, QString(), {"displays", "apps", "windows", "trusted", "captureAccess", "virtualDisplays"})
+    const bool ok = r.keys(json, QString(), {"displays", "apps", "windows", "trusted", "captureAccess", "virtualDisplays",
+                                           "picker"})
                     && readDisplays(r, json, scene.displays) && readApps(r, json, scene.apps)
                     && readWindows(r, json, scene.apps, scene.windows) && r.boolean(json, QString(), "trusted", scene.trusted)
                     && r.boolean(json, QString(), "captureAccess", scene.captureAccess)
-                    && readVirtual(r, json, scene.virtualDisplays);
+                    && readVirtual(r, json, scene.virtualDisplays)
+                    && readPicker(r, json, scene.displays, scene.picker);
     if (!ok) {
         if (error) *error = r.error;
         return std::nullopt;

@@ -40,10 +40,22 @@
 //     "modeDelay": 0,                      seconds until its own mode is offered, -1: never
 //     "mirrors": false,                    it mirrors the main display
 //     "lingers": 0                         seconds it stays after its release
+//   },
+//   "picker": {                            the content-sharing picker; absent: none
+//     "answers": ["choose", "cancel"],     required, not empty: one per presentation, in
+//                                          turn, starting over after the last: "choose"
+//                                          (hands over "display"), "other" (another display
+//                                          of the scene), "both" (the two together),
+//                                          "cancel", "fail" (cannot start)
+//     "display": 3,                        the display a choice hands over; required
+//                                          unless every answer is "cancel" or "fail"
+//     "error": -3801,                      the code a "fail" reports
+//     "delay": 1                           seconds from the presentation to the answer
 //   }
 // }
 // Every field not marked required may be left out and takes the default shown.
 
+#include "SimContentPicker.h"
 #include "SimDesktop.h"
 
 #include <QJsonObject>
@@ -64,6 +76,7 @@ struct SimScene {
         bool mirrors = false;
         double lingers = 0;
     } virtualDisplays;
+    std::optional<SimContentPicker::Script> picker;
 
     // The scene of `json`, or none with the reason in `error`.
     static std::optional<SimScene> fromJson(const QJsonObject& json, QString* error);

@@ -112,6 +112,22 @@ public:
                     int heightMM, Xid output);
     // Deletes the monitor `name`; whether the server took the request.
     bool deleteMonitor(const QString& name);
+    // A strip of one grey level over the root rectangle: a window the window manager does
+    // not manage, that takes no input (clicks go to what lies below) and lies above all
+    // others when made. 0 when the server refuses.
+    Xid createStrip(int x, int y, int width, int height, double grey);
+    // Raises a window above all others again.
+    void raise(Xid window);
+    void destroyWindow(Xid window);
+    // The primary output, 0 for none.
+    Xid primaryOutput();
+    // Makes `output` (0: none) the primary output; whether the server took it.
+    bool setPrimaryOutput(Xid output);
+    // A CARDINAL property of the root window: server state that outlives this program and
+    // the next run can read. None when it is absent.
+    std::optional<std::vector<unsigned long>> rootCardinals(const char* name);
+    bool setRootCardinals(const char* name, const std::vector<unsigned long>& items);
+    void deleteRootProperty(const char* name);
     // The 18 32-bit items of the output's "CTM" property; none when the output has none.
     std::optional<std::vector<unsigned long>> readCtm(Xid output);
     // Replaces the items of an existing "CTM" property and waits until the server has them.

@@ -1,10 +1,17 @@
-// RandR 1.5 monitors: listing, adding and deleting the client-made monitors of a split.
+// RandR 1.5 monitors: listing, adding and deleting the client-made monitors of a split; the
+// divider strips between them; the primary output, and root-window records of what a split
+// changed.
 
 #include "X11Connection.h"
 #include "X11ConnectionTrap.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <cmath>
 
 std::optional<std::vector<X11Connection::MonitorInfo>> X11Connection::monitors()
 {
@@ -69,4 +76,85 @@ bool X11Connection::deleteMonitor(const QString& name)
     Trap trap(*this);
     XRRDeleteMonitor(dpy_, root_, XInternAtom(dpy_, name.toUtf8().constData(), False));
     return trap.sync() == 0;
+}
+
+X11Connection::Xid X11Connection::createStrip(int x, int y, int width, int height, double grey)
+{
+    if (!isAlive() || width <= 0 || height <= 0) return 0;
+    Trap trap(*this);
+    const int screen = DefaultScreen(dpy_);
+    XColor colour{};
+    colour.red = colour.green = colour.blue = quint16(std::lround(std::clamp(grey, 0.0, 1.0) * 65535));
+    colour.flags = DoRed | DoGreen | DoBlue;
+    if (!XAllocColor(dpy_, DefaultColormap(dpy_, screen), &colour)) colour.pixel = BlackPixel(dpy_, screen);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = colour.pixel;
+    a.border_pixel = 0;
+    const Window w = XCreateWindow(dpy_, root_, x, y, unsigned(width), unsigned(height), 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWBorderPixel, &a);
+    // An empty input region: the pointer passes through to the windows below.
+    XShapeCombineRectangles(dpy_, w, ShapeInput, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+    XMapRaised(dpy_, w);
+    if (trap.sync() != 0) {
+        if (w) XDestroyWindow(dpy_, w);
+        XSync(dpy_, False);
+        return 0;
+    }
+    return w;
+}
+
+void X11Connection::raise(Xid window)
+{
+    if (!isAlive() || !window) return;
+    Trap trap(*this);
+    XRaiseWindow(dpy_, window);
+    trap.sync();
+}
+
+void X11Connection::destroyWindow(Xid window)
+{
+    if (!isAlive() || !window) return;
+    Trap trap(*this);
+    XDestroyWindow(dpy_, window);
+    trap.sync();
+}
+
+X11Connection::Xid X11Connection::primaryOutput()
+{
+    if (!isAlive()) return 0;
+    Trap trap(*this);
+    const Xid primary = XRRGetOutputPrimary(dpy_, root_);
+    return trap.sync() == 0 ? primary : 0;
+}
+
+bool X11Connection::setPrimaryOutput(Xid output)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    XRRSetOutputPrimary(dpy_, root_, output);
+    return trap.sync() == 0;
+}
+
+std::optional<std::vector<unsigned long>> X11Connection::rootCardinals(const char* name)
+{
+    return longProperty(root_, name, XA_CARDINAL);
+}
+
+bool X11Connection::setRootCardinals(const char* name, const std::vector<unsigned long>& items)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    // Xlib takes 32-bit items as longs, whatever the width of long.
+    XChangeProperty(dpy_, root_, atom(name), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+    return trap.sync() == 0;
+}
+
+void X11Connection::deleteRootProperty(const char* name)
+{
+    if (!isAlive()) return;
+    Trap trap(*this);
+    XDeleteProperty(dpy_, root_, atom(name));
+    trap.sync();
 }

@@ -132,6 +132,7 @@ public:
 
     // Split monitors (RandR 1.5), named "QUORVEL-LEFT" and "QUORVEL-RIGHT"
     bool split(DisplayID output, qint64 leftWidth, int primary) override;
+    void showDivider(bool shown) override;
     std::optional<std::array<Rect, 2>> halves() const override;
     void remove() override;
     int removeLeftovers() override;

@@ -13,6 +13,7 @@
 #include "platform/qt/LocalKeyFilter.h"
 
 #include <QLoggingCategory>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -95,6 +96,9 @@ struct X11Desktop::State {
 
     // Our split monitors exist on the server.
     bool splitMonitors = false;
+    // The boundary between them (root pixels: x, top, height) and the divider's strips.
+    int boundaryX = 0, boundaryY = 0, boundaryHeight = 0;
+    std::array<Xid, 2> dividerStrips{};
 
     bool screenChangePosted = false;
     bool drainPosted = false;

@@ -97,6 +97,10 @@ TEST_F(SimSceneLoading, ExampleSceneFileLoads)
     EXPECT_EQ(sim.windows[2].landsAt, (Point{0, 37}));
     EXPECT_FALSE(sim.windows[4].onScreen);
     EXPECT_FALSE(sim.captureAccess);
+    ASSERT_TRUE(sim.contentPicker.script());
+    EXPECT_EQ(sim.contentPicker.script()->answers.size(), 4u);
+    EXPECT_EQ(sim.contentPicker.script()->display, 7u);
+    EXPECT_EQ(sim.contentPicker.script()->other, 1u);
 }
 
 TEST_F(SimSceneLoading, BadScenesAreRefusedWithTheFieldNamedAndChangeNothing)
@@ -139,6 +143,16 @@ TEST_F(SimSceneLoading, BadScenesAreRefusedWithTheFieldNamedAndChangeNothing)
         {[](QJsonObject& s) { s["virtualDisplays"] = QJsonObject{{"slow", true}}; }, "virtualDisplays.slow"},
         {[](QJsonObject& s) { s["virtualDisplays"] = QJsonObject{{"fallbackMode", 3}}; },
          "virtualDisplays.fallbackMode"},
+        {[](QJsonObject& s) { s["picker"] = QJsonObject{{"answers", QJsonArray{}}}; }, "picker.answers"},
+        {[](QJsonObject& s) { s["picker"] = QJsonObject{{"answers", QJsonArray{"pick"}}}; }, "picker.answers[0]"},
+        {[](QJsonObject& s) { s["picker"] = QJsonObject{{"answers", QJsonArray{"choose"}}}; },
+         "picker.display: missing"},
+        {[](QJsonObject& s) { s["picker"] = QJsonObject{{"answers", QJsonArray{"choose"}}, {"display", 9}}; },
+         "picker.display: no display with id 9"},
+        {[](QJsonObject& s) { s["picker"] = QJsonObject{{"answers", QJsonArray{"fail"}}, {"delay", -1}}; },
+         "picker.delay"},
+        {[](QJsonObject& s) { s["picker"] = QJsonObject{{"answers", QJsonArray{"cancel"}}, {"slow", 1}}; },
+         "picker.slow: unknown field"},
     };
 
     // Two mirrors in a chain, and two displays with one UUID.
@@ -207,6 +221,48 @@ TEST_F(SimSceneLoading, HowVirtualDisplaysComeUpIsPartOfTheScene)
     EXPECT_EQ(sim.virtualModeDelay, 1.5);
     EXPECT_TRUE(sim.virtualMirrors);
     EXPECT_EQ(sim.virtualLingers, 2);
+}
+
+TEST_F(SimSceneLoading, TheContentPickerAndItsAnswersArePartOfTheScene)
+{
+    // Without one in the scene the desktop offers no picker.
+    ASSERT_TRUE(sim.loadScene(smallScene()));
+    EXPECT_EQ(sim.services().contentPicker, nullptr);
+
+    QJsonObject scene = smallScene();
+    scene["picker"] = QJsonObject{{"answers", QJsonArray{"both", "fail", "other"}},
+                                  {"display", 6},
+                                  {"error", -7},
+                                  {"delay", 0.5}};
+    QString error;
+    ASSERT_TRUE(sim.loadScene(scene, &error)) << error.toStdString();
+    ContentPicker* picker = sim.services().contentPicker;
+    ASSERT_EQ(picker, &sim.contentPicker);
+
+    QStringList heard;
+    picker->addObserver(PickerHandlers{
+        [&]() { heard << QStringLiteral("cancel"); },
+        [&](int e) { heard << QStringLiteral("fail %1").arg(e); },
+        [&](const PickedContent& c, std::optional<CaptureID>) {
+            QStringList ids;
+            for (const DisplayID id : c.includedDisplays) ids << QString::number(id);
+            heard << QStringLiteral("chose %1").arg(ids.join(QLatin1Char('+')));
+        }});
+    picker->present(); // inactive: nothing is shown, nothing answers
+    clock.advance(1);
+    EXPECT_TRUE(heard.isEmpty());
+    picker->setActive(true);
+    for (int i = 0; i < 4; ++i) {
+        picker->present();
+        clock.advance(0.4);
+        EXPECT_EQ(heard.size(), i) << "not before the delay";
+        clock.advance(0.1);
+    }
+    EXPECT_EQ(heard, (QStringList{"chose 6+5", "fail -7", "chose 5", "chose 6+5"}));
+    picker->present();
+    picker->setActive(false); // switched off before it answers
+    clock.advance(1);
+    EXPECT_EQ(heard.size(), 4);
 }
 
 TEST_F(SimSceneLoading, SceneFilesThatAreNotScenes)

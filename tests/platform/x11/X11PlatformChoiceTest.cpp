@@ -68,5 +68,7 @@ TEST_F(X11ServerTest, PlatformIsChosenByTheVariableElseByTheServerInDisplay)
         if (c.backend == QLatin1String("x11")) {
             EXPECT_EQ(host->platform().displays().onlineDisplayList().size(), 3u) << c.what;
         }
+        // The simulated desktop's scene has a content-sharing picker; X11 has none.
+        EXPECT_EQ(host->platform().contentPicker() != nullptr, c.backend == QLatin1String("sim")) << c.what;
     }
 }

@@ -1,6 +1,8 @@
 // The split on the real server: one output shown as two RandR monitors, read back through
-// a second connection; a window maximised on a half; the release hot key; stop removing
-// the monitors and putting the windows back; a workspace that records the split.
+// a second connection, the wide one primary for applications; a window maximised on a
+// half; the release hot key; stop removing the monitors and putting the windows and the
+// primary output back, and leaving an arrangement the user made meanwhile; a workspace
+// that records the split.
 
 #include "X11PlatformTest.h"
 
@@ -21,6 +23,22 @@ std::vector<XProbe::Monitor> ours(XProbe& probe)
     for (const XProbe::Monitor& m : probe.monitors())
         if (m.name.startsWith(QLatin1String("QUORVEL-"))) out.push_back(m);
     return out;
+}
+
+// The geometry of the screen a Qt application on `display` takes as its primary one.
+Rect primaryScreenOf(const QString& display)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUORVEL_PRIMARY_CHILD), {});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) return Rect::null();
+    const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (v.size() != 4) return Rect::null();
+    return Rect(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
 }
 
 } // namespace
@@ -61,13 +79,17 @@ protected:
 TEST_F(X11SplitTest, OneOutputBecomesTwoMonitorsWithThePrimaryOnTheWideHalf)
 {
     const std::unique_ptr<Control> c = makeControl();
-    c->selected = id("DUMMY1");
+    c->selected = id("DUMMY1"); // not the primary output
+    const unsigned long before = probe->primary();
+    ASSERT_EQ(before, probe->output("DUMMY0").id);
+    ASSERT_EQ(primaryScreenOf(display), Rect(0, 0, 1920, 1080));
     struct Case {
         int percent;
         double left;
-        int primary; // 0 left, 1 right
+        int wide; // 0 left, 1 right
     };
-    for (const Case k : {Case{70, 1344, 0}, Case{25, 480, 1}, Case{50, 960, 0}}) {
+    for (const Case k : {Case{70, 1344, 0}, Case{75, 1440, 0}, Case{25, 480, 1}, Case{30, 576, 1},
+                         Case{50, 960, 0}}) {
         SCOPED_TRACE(k.percent);
         Zones::shared().choose(*c, k.percent);
         ASSERT_TRUE(Zones::shared().active) << c->status->toStdString();
@@ -79,17 +101,114 @@ TEST_F(X11SplitTest, OneOutputBecomesTwoMonitorsWithThePrimaryOnTheWideHalf)
         const XProbe::Monitor& right = halves[0].name == "QUORVEL-LEFT" ? halves[1] : halves[0];
         EXPECT_EQ(left.rect, Rect(1920, 0, k.left, 1080));
         EXPECT_EQ(right.rect, Rect(1920 + k.left, 0, 1920 - k.left, 1080));
-        EXPECT_EQ(left.outputs, std::vector<unsigned long>{probe->output("DUMMY1").id});
-        EXPECT_TRUE(right.outputs.empty());
-        EXPECT_EQ(left.primary, k.primary == 0);
-        EXPECT_EQ(right.primary, k.primary == 1);
+        // The output belongs to the wide half, which alone is primary.
+        const XProbe::Monitor& wide = k.wide == 0 ? left : right;
+        const XProbe::Monitor& narrow = k.wide == 0 ? right : left;
+        EXPECT_EQ(wide.outputs, std::vector<unsigned long>{probe->output("DUMMY1").id});
+        EXPECT_TRUE(narrow.outputs.empty());
+        EXPECT_TRUE(wide.primary);
+        int primaries = 0;
+        for (const XProbe::Monitor& m : probe->monitors()) primaries += m.primary ? 1 : 0;
+        EXPECT_EQ(primaries, 1);
+        EXPECT_EQ(probe->primary(), probe->output("DUMMY1").id);
+        // What an application takes as its main screen.
+        EXPECT_EQ(primaryScreenOf(display), wide.rect);
         // The output's own monitor gives way to the halves.
         for (const XProbe::Monitor& m : probe->monitors()) EXPECT_NE(m.rect, Rect(1920, 0, 1920, 1080));
 
         Zones::shared().end();
         EXPECT_TRUE(ours(*probe).empty());
+        EXPECT_EQ(probe->primary(), before);
         clock.advance(1.5);
     }
+    EXPECT_EQ(primaryScreenOf(display), Rect(0, 0, 1920, 1080));
+}
+
+TEST_F(X11SplitTest, AnArrangementTheUserMadeDuringTheSplitIsKept)
+{
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY1");
+    Zones::shared().choose(*c, 70);
+    ASSERT_TRUE(Zones::shared().active) << c->status->toStdString();
+    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY1", "--pos", "1920x100"}));
+    // The watchdog ends the split; its restore must not move the output back.
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0.1);
+        return !Zones::shared().active;
+    }));
+    EXPECT_EQ(c->status->toStdString(), "화면 배치 변경으로 분할 해제");
+    for (int i = 0; i < 40; ++i) clock.advance(0.1);
+    settle();
+    EXPECT_EQ(probe->output("DUMMY1").rect, Rect(1920, 100, 1920, 1080));
+    EXPECT_EQ(probe->output("DUMMY0").rect, Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
+}
+
+TEST_F(X11SplitTest, TheDividerIsALineAboveAllWindowsAtTheBoundaryThatClicksPassThrough)
+{
+    // Strips of one pixel, thin enough to be told from anything else on the server.
+    const auto strips = [&]() {
+        std::vector<XProbe::Unmanaged> out;
+        for (const XProbe::Unmanaged& u : probe->unmanaged())
+            if (u.rect.width() == 1) out.push_back(u);
+        return out;
+    };
+    const pid_t owner = ::getppid();
+    const unsigned long window = probe->createClient(Rect(2200, 300, 1400, 500), owner);
+    ASSERT_NE(window, 0u);
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY1");
+    Zones& zones = Zones::shared();
+    zones.divider = true;
+    for (const auto& [percent, boundary] : {std::pair{70, 1920 + 1344}, std::pair{25, 1920 + 480}}) {
+        SCOPED_TRACE(percent);
+        zones.choose(*c, percent);
+        ASSERT_TRUE(zones.active) << c->status->toStdString();
+        probe->sync();
+        std::vector<XProbe::Unmanaged> line = strips();
+        ASSERT_EQ(line.size(), 2u);
+        std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.rect.minX() < b.rect.minX(); });
+        // The left half's last column dark, the right half's first light, over the output.
+        EXPECT_EQ(line[0].rect, Rect(boundary - 1, 0, 1, 1080));
+        EXPECT_EQ(line[1].rect, Rect(boundary, 0, 1, 1080));
+        for (const int shift : {0, 8, 16}) {
+            EXPECT_NEAR(int((line[0].colour >> shift) & 0xff), 31, 2);  // 12 % grey
+            EXPECT_NEAR(int((line[1].colour >> shift) & 0xff), 199, 2); // 78 % grey
+        }
+        for (const XProbe::Unmanaged& u : line) {
+            EXPECT_FALSE(u.takesInput);
+            EXPECT_GT(u.stackPosition, probe->stackPosition(window));
+        }
+        // A window raised over it is overtaken again at the next watchdog tick.
+        probe->raise(window);
+        clock.advance(0.8);
+        probe->sync();
+        for (const XProbe::Unmanaged& u : strips()) EXPECT_GT(u.stackPosition, probe->stackPosition(window));
+        // The menu's setting takes it away and brings it back at once.
+        zones.divider = false;
+        probe->sync();
+        EXPECT_TRUE(strips().empty());
+        zones.divider = true;
+        probe->sync();
+        EXPECT_EQ(strips().size(), 2u);
+        zones.end();
+        probe->sync();
+        EXPECT_TRUE(strips().empty());
+        clock.advance(1.5);
+    }
+    probe->destroy(window);
+}
+
+TEST_F(X11SplitTest, QuittingPutsThePrimaryOutputBack)
+{
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY2");
+    Zones::shared().choose(*c, 30);
+    ASSERT_TRUE(Zones::shared().active) << c->status->toStdString();
+    ASSERT_EQ(probe->primary(), probe->output("DUMMY2").id);
+    Zones::shared().terminate(0);
+    EXPECT_TRUE(ours(*probe).empty());
+    EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
 }
 
 TEST_F(X11SplitTest, AWindowMaximisesOnAHalfAndComesBackWhenTheSplitEnds)
@@ -155,6 +274,7 @@ TEST_F(X11SplitTest, LeftoverMonitorsOfAKilledRunAreRemoved)
     ASSERT_EQ(ours(*probe).size(), 2u);
     Zones::removeLeftovers();
     EXPECT_TRUE(ours(*probe).empty());
+    EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id); // no record: the primary stays
     bool other = false;
     for (const XProbe::Monitor& m : probe->monitors()) other = other || m.name == "OTHER-CLIENT";
     EXPECT_TRUE(other); // another client's monitor is not ours to remove

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace {
@@ -182,6 +183,7 @@ bool XProbe::resetLayout()
     for (const Monitor& m : monitors())
         if (m.name.startsWith(QLatin1String("QUORVEL-")))
             XRRDeleteMonitor(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, m.name.toLatin1().constData(), False));
+    XDeleteProperty(dpy_, DefaultRootWindow(dpy_), atom("_QUORVEL_SPLIT_PRIMARY"));
     XSync(dpy_, False);
     const bool ok = xrandr({"--fb", "5760x1080", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0",
                             "--rotate", "normal", "--primary", "--output", "DUMMY1", "--mode", "1920x1080", "--pos",
@@ -459,6 +461,48 @@ int XProbe::stackPosition(unsigned long window)
     }
     if (children) XFree(children);
     return position;
+}
+
+void XProbe::raise(unsigned long window)
+{
+    const int position = stackPosition(window); // also finds the frame
+    if (position < 0) return;
+    Window r = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &r, &parent, &children, &n) && unsigned(position) < n)
+        XRaiseWindow(dpy_, children[position]);
+    if (children) XFree(children);
+    XSync(dpy_, False);
+}
+
+std::vector<XProbe::Unmanaged> XProbe::unmanaged()
+{
+    std::vector<Unmanaged> out;
+    Window r = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &r, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(dpy_, children[i], &a) || !a.override_redirect || a.map_state != IsViewable) continue;
+        Unmanaged u;
+        u.id = children[i];
+        u.rect = Rect(a.x, a.y, a.width, a.height);
+        u.stackPosition = int(i);
+        u.stackSize = int(n);
+        int count = 0, ordering = 0;
+        XRectangle* input = XShapeGetRectangles(dpy_, children[i], ShapeInput, &count, &ordering);
+        u.takesInput = count > 0;
+        if (input) XFree(input);
+        if (XImage* image = XGetImage(dpy_, children[i], 0, a.height / 2, 1, 1, AllPlanes, ZPixmap)) {
+            u.colour = XGetPixel(image, 0, 0) & 0xffffff;
+            XDestroyImage(image);
+        }
+        out.push_back(u);
+    }
+    if (children) XFree(children);
+    return out;
 }
 
 std::vector<unsigned long> XProbe::property(unsigned long window, const char* name)

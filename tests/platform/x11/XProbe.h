@@ -99,6 +99,20 @@ public:
     int stackPosition(unsigned long window);
     // A 32-bit property of the window (cardinals, windows or atoms); empty when unset.
     std::vector<unsigned long> property(unsigned long window, const char* name);
+    // The mapped top-level windows the window manager does not manage (override-redirect),
+    // bottom to top, with their root rectangle, the colour of their background pixel's
+    // first column (0xRRGGBB) and whether they take input anywhere.
+    struct Unmanaged {
+        unsigned long id = 0;
+        Rect rect;
+        unsigned long colour = 0;
+        bool takesInput = true;
+        int stackPosition = -1;
+        int stackSize = 0;
+    };
+    std::vector<Unmanaged> unmanaged();
+    // Raises the window's top-level frame above all its siblings.
+    void raise(unsigned long window);
     unsigned long internAtom(const char* name) { return atom(name); }
     void setFullScreen(unsigned long window, bool on);
     void iconify(unsigned long window);
