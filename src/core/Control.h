@@ -267,9 +267,6 @@ public:
     // for three seconds; a newer request replaces the badges.
     void identify(const std::vector<Monitor>& ordered);
 
-    // The saturation object of a display: its streamed one, else its ordinary one.
-    Saturation* saturationFor(DisplayID id) const;
-
 private:
     enum class SettingRead { BoolGetter, ObjectIfBool };
     static bool readSetting(const char* key, SettingRead how, bool fallback);
