@@ -4,6 +4,7 @@
 
 #include "core/CommandLine.h"
 #include "core/Delegate.h"
+#include "core/QtTranslations.h"
 #include "core/SelfChecks.h"
 #include "core/SingleInstance.h"
 #include "core/TerminationSignals.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     applyTheme();
+    const std::unique_ptr<QTranslator> qtTexts = installQtTranslations();
 
     // A second start presents the panel of the running instance and ends.
     SingleInstance instance;
