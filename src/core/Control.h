@@ -95,6 +95,9 @@ private:
 
 public:
     Published<QString> status{this, QString()};
+    // A notice that stands in the status line whenever nothing else is said there (a
+    // Wayland session, where changes do not reach the real displays); empty for none.
+    QString standingNotice;
     Published<bool> bypass{this, false};
     Published<int> seconds{this, 0};
 
