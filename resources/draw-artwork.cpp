@@ -4,10 +4,13 @@
 //                                   outlined in near-black, so it reads on light and dark trays
 //   Ondalis.png                     the header icon, 128 pixels
 //   Sunset.png                      the rack's wallpaper, 960 × 600
+//   icons/hicolor/NxN/apps/quorvel.png   the header icon at the theme's usual sizes, for
+//                                   the installed menu entry
 //
 // Built on request only (`cmake --build build --target quorvel_artwork`), then run as
 // `build/quorvel_artwork resources`; the images it writes are committed.
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -171,7 +174,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok = save(menuMark(22), folder, "MenuMark.png") && save(menuMark(44), folder, "MenuMark@2x.png")
-                    && save(ondalis(128), folder, "Ondalis.png") && save(sunset(960, 600), folder, "Sunset.png");
+    bool ok = save(menuMark(22), folder, "MenuMark.png") && save(menuMark(44), folder, "MenuMark@2x.png")
+              && save(ondalis(128), folder, "Ondalis.png") && save(sunset(960, 600), folder, "Sunset.png");
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString sub = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        ok = ok && QDir(folder).mkpath(sub) && save(ondalis(size), folder, qPrintable(sub + QStringLiteral("/quorvel.png")));
+    }
     return ok ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 # Runs one fuzz target with libFuzzer for SECONDS seconds, starting from its seeds and its
 # regressions; new interesting inputs go to build-fuzz/corpus/NAME (not the repository).
 # A crash, a time-out over 1 s or an input needing more than 256 MB stops the run and
-# leaves the input in build-fuzz/artifacts/NAME/; add it to fuzz/regressions/NAME/ with a
-# name that says what failed, and fix the fault.
+# leaves the input in build-fuzz/artifacts/NAME/ (never in the working folder). An input
+# that fails again when run on its own is a real finding: it is copied into
+# fuzz/regressions/NAME/ as found-KIND-HASH; rename it to say what failed, and fix the fault.
 #   scripts/fuzz.sh NAME SECONDS [libFuzzer options...]     e.g. scripts/fuzz.sh property_list 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +35,25 @@ export QT_QPA_PLATFORM=offscreen
 # Fork mode runs the inputs in a series of short-lived child processes, so memory the
 # allocator keeps after freeing it does not pile up across millions of inputs and the memory
 # limit measures one input at a time; the first crash, time-out or excess stops the run.
-exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=256 \
+started=$(mktemp "$build/.fuzz-started.XXXXXX")
+trap 'rm -f "$started"' EXIT
+status=0
+"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=256 \
   -fork=1 -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
-  "$corpus" "fuzz/corpus/$name" "fuzz/regressions/$name"
+  "$corpus" "fuzz/corpus/$name" "fuzz/regressions/$name" || status=$?
+[ "$status" -eq 0 ] && exit 0
+
+# Each new input is run once more on its own, with the limits of the run; only one that
+# fails again goes into the regressions.
+for found in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
+  [ -f "$found" ] && [ "$found" -nt "$started" ] || continue
+  if "$build/fuzz/fuzz_$name" -timeout=1 -rss_limit_mb=256 "$found" >/dev/null 2>&1; then
+    echo "fuzz.sh: $found does not fail on its own; not kept" >&2
+    continue
+  fi
+  kept="fuzz/regressions/$name/found-$(basename "$found")"
+  cp "$found" "$kept"
+  echo "fuzz.sh: kept $kept" >&2
+done
+exit "$status"

@@ -14,8 +14,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the sanitizer build and the fuzz targets: clang with its runtimes (libFuzzer included)
   clang libclang-rt-14-dev
-  # Korean text in the panel
-  fonts-noto-cjk
+  # Korean text in the panel, and Qt's own texts (dialogs, context menus) in Korean
+  fonts-noto-cjk qt6-translations-l10n
+  # checks the installed desktop entry
+  desktop-file-utils
   # display servers for running and testing: Xvfb for screenshots,
   # Xorg with the dummy driver as a multi-display test bed, jwm as window manager
   xvfb xserver-xorg-core xserver-xorg-video-dummy jwm

@@ -96,6 +96,9 @@ private:
 
 public:
     Published<QString> status{this, QString()};
+    // A notice that stands in the status line whenever nothing else is said there (a
+    // Wayland session, where changes do not reach the real displays); empty for none.
+    QString standingNotice;
     Published<bool> bypass{this, false};
     Published<int> seconds{this, 0};
 
@@ -267,9 +270,6 @@ public:
     // Shows a numbered badge on the screen of each monitor, numbered in the given order,
     // for three seconds; a newer request replaces the badges.
     void identify(const std::vector<Monitor>& ordered);
-
-    // The saturation object of a display: its streamed one, else its ordinary one.
-    Saturation* saturationFor(DisplayID id) const;
 
 private:
     enum class SettingRead { BoolGetter, ObjectIfBool };

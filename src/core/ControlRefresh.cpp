@@ -5,6 +5,7 @@
 
 #include "core/DisplayModeText.h"
 #include "platform/Platform.h"
+#include "platform/SessionType.h"
 #include "saturation/Saturation.h"
 
 #include <QPointer>
@@ -46,6 +47,10 @@ Control::Control(std::optional<Defaults> testStore) : book(makeBook(testStore))
     // A controller over a test store reads no session memory, makes no refresh and
     // observes nothing.
     if (testStore) return;
+    if (!waylandSessionSign().isEmpty()) {
+        standingNotice = QStringLiteral("Wayland 세션에서는 화면 설정과 색 조정이 적용되지 않습니다");
+        status = standingNotice;
+    }
     readSessionMemory();
     refresh();
     observeSystem();

@@ -111,11 +111,15 @@ void Control::installObservers()
 }
 
 // Every write of a non-empty text gets its own full delay; an empty text cancels the
-// pending clearing.
+// pending clearing. The standing notice returns whenever the line empties and never expires.
 void Control::statusChanged()
 {
     if (statusExpiry) statusExpiry->cancel();
-    if (status->isEmpty()) {
+    if (status->isEmpty() && !standingNotice.isEmpty()) {
+        status = standingNotice;
+        return;
+    }
+    if (status->isEmpty() || status.get() == standingNotice) {
         statusExpiry.reset();
         return;
     }

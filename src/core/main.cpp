@@ -1,7 +1,10 @@
 // The entry point. `--test` (exactly, in any position) runs the built-in self-checks
-// instead of the application; any other argument is ignored.
+// instead of the application; `--help`, `--version` and unknown options are answered
+// before anything starts (CommandLine.h).
 
+#include "core/CommandLine.h"
 #include "core/Delegate.h"
+#include "core/QtTranslations.h"
 #include "core/SelfChecks.h"
 #include "core/SingleInstance.h"
 #include "core/TerminationSignals.h"
@@ -12,12 +15,12 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
-    for (int i = 0; i < argc; ++i)
-        if (std::strcmp(argv[i], "--test") == 0) return runSelfChecks();
+    const CommandLine command = CommandLine::parse(argc, argv);
+    if (command.action == CommandLine::Action::selfCheck) return runSelfChecks();
+    if (command.action != CommandLine::Action::run) return command.answer();
 
     // Qt would abort without a display; say what to do instead.
     if (const std::optional<QString> problem = windowSystemProblem(argc, argv)) {
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     applyTheme();
+    const std::unique_ptr<QTranslator> qtTexts = installQtTranslations();
 
     // A second start presents the panel of the running instance and ends.
     SingleInstance instance;

@@ -7,6 +7,7 @@
 #include "platform/x11/X11Desktop.h"
 
 #include "platform/LogSubsystem.h"
+#include "platform/SessionType.h"
 
 #include <QLoggingCategory>
 
@@ -84,6 +85,11 @@ void PlatformHost::logChoice() const
         return QStringLiteral("%1x%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.minX()).arg(r.minY());
     };
     qCInfo(lcPlatform).noquote() << QStringLiteral("platform %1 chosen: %2").arg(backend_, reason_);
+    if (const QString sign = waylandSessionSign(); !sign.isEmpty())
+        qCWarning(lcPlatform).noquote()
+            << QStringLiteral("Wayland session (%1): X11 reaches only XWayland, so modes, gamma ramps and "
+                              "monitors set here do not reach the real outputs, which the compositor owns")
+                   .arg(sign);
     const Displays& displays = platform_->displays();
     const DisplayID main = displays.mainDisplayID();
     const std::vector<DisplayID> online = displays.onlineDisplayList();

@@ -13,10 +13,9 @@ double flipBase()
 }
 } // namespace
 
-ZoneSurface::ZoneSurface(int level, bool takesMouse)
+ZoneSurface::ZoneSurface(bool takesMouse)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      level_(level)
+                           Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents, !takesMouse);

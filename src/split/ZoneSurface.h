@@ -11,14 +11,11 @@
 class ZoneSurface : public QWidget {
     Q_OBJECT
 public:
-    // `level` orders the windows: the surfaces lie above the cover.
-    ZoneSurface(int level, bool takesMouse);
-    int level() const { return level_; }
+    // Windows shown later lie above those shown earlier: the surfaces are shown after the
+    // cover.
+    explicit ZoneSurface(bool takesMouse);
     // Places the window at `frame`, given in the screens' bottom-left coordinates.
     void setFrame(const Rect& frame);
     // The frame in the screens' bottom-left coordinates as the window has it now.
     Rect frame() const;
-
-private:
-    int level_;
 };

@@ -174,7 +174,7 @@ void Zones::goLive(const std::shared_ptr<Run>& run)
 {
     const Rect screenFrame = run->screen.frame;
     if (run->notchHeight > 0) {
-        auto* cover = new ZoneSurface(999, false);
+        auto* cover = new ZoneSurface(false);
         panels.push_back(cover);
         cover->setFrame(screenFrame);
         cover->show();
@@ -186,7 +186,7 @@ void Zones::goLive(const std::shared_ptr<Run>& run)
     for (int i = 0; i < 2; ++i) {
         const Rect rect(screenFrame.minX() + (i == 1 ? double(run->leftWidth) : 0), screenFrame.minY(),
                         double(run->widths[i]), double(run->usableHeight));
-        auto* surface = new ZoneSurface(1000, true);
+        auto* surface = new ZoneSurface(true);
         FeedLayer* layer = feeds[i]->layer;
         layer->setParent(surface);
         layer->setGeometry(0, 0, int(rect.width()), int(rect.height()));

@@ -90,9 +90,12 @@ TEST(SelfCheckMode, NeverTouchesTheUsersStore)
 
 TEST(SelfCheckMode, LookalikeArgumentsDoNotSelectIt)
 {
+    // Each is an option the program does not know: an error, and nothing starts.
     for (const QString& arg : {QStringLiteral("--Test"), QStringLiteral("--test=1"), QStringLiteral("-test")}) {
-        const Outcome r = quorvel({arg}, 3);
+        const Outcome r = quorvel({arg}, 10);
         EXPECT_FALSE(r.out.contains(QStringLiteral("passed"))) << arg.toStdString();
+        EXPECT_EQ(r.exitCode, 2) << arg.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("quorvel: unknown option '%1'\n").arg(arg))) << r.err.toStdString();
     }
 }
 

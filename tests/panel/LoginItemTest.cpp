@@ -4,6 +4,7 @@
 #include "SimFixture.h"
 #include "panel/LoginItem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,17 @@ TEST_F(LoginItemTest, RegisterWritesTheEntryAndUnregisterRemovesIt)
     ASSERT_TRUE(item.unregisterItem());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+}
+
+TEST_F(LoginItemTest, EntryNamesTheExecutableThatRuns)
+{
+    // Run from an install, the program is the installed executable; from a build folder,
+    // the one there.
+    ASSERT_TRUE(LoginItem().registerItem());
+    const QString exec = LoginItem::execValue(QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(exec.startsWith(u'"') && exec.endsWith(u'"')) << exec.toStdString();
+    EXPECT_TRUE(readAll(LoginItem::entryPath()).contains(QStringLiteral("\nExec=") + exec + u'\n'));
+    ASSERT_TRUE(LoginItem().unregisterItem());
 }
 
 TEST_F(LoginItemTest, ExecQuotesEveryPathSafely)

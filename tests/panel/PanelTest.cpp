@@ -163,7 +163,11 @@ TEST_F(PanelTest, ResetPromptConfirmResetsToNeutralWithOneUndoStep)
     c.set(tuned);
     const std::size_t entries = c.history->size();
     // A running saturation and an active look on the display both go with the reset.
-    Saturation* sat = c.saturationFor(c.selected);
+    // The selected display is an ordinary one: its saturation object is a native one.
+    ASSERT_FALSE(c.streamedFX.count(c.selected));
+    const auto native = c.nativeFX.find(c.selected);
+    ASSERT_NE(native, c.nativeFX.end());
+    Saturation* sat = native->second.get();
     ASSERT_TRUE(sat);
     sat->value = 0.4;
     c.activeLooks = {{selectedMonitor().token, QUuid::createUuid()}};

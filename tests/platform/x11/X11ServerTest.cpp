@@ -5,14 +5,28 @@
 #include <QFile>
 #include <QThread>
 
-QString X11ServerTest::serverDisplay(QString* reason)
+#include <unistd.h>
+
+QString fixtureStatePath()
+{
+    QString path = qEnvironmentVariable("QUORVEL_X11_STATE");
+    return path.replace(QStringLiteral("{run}"), QString::number(::getppid()));
+}
+
+QString fixtureDisplay(QString* reason)
 {
     const QString given = qEnvironmentVariable("QUORVEL_X11_DISPLAY");
     if (!given.isEmpty()) return given;
-    QString path = qEnvironmentVariable("QUORVEL_X11_STATE");
-    if (path.isEmpty()) path = QStringLiteral(QUORVEL_X11_STATE);
+    const QString path = fixtureStatePath();
+    if (path.isEmpty()) {
+        *reason = QStringLiteral("no X server: neither QUORVEL_X11_STATE nor QUORVEL_X11_DISPLAY is set; run the "
+                                 "tests through ctest, which starts one");
+        return {};
+    }
     return displayFromState(path, reason);
 }
+
+QString X11ServerTest::serverDisplay(QString* reason) { return fixtureDisplay(reason); }
 
 QString displayFromState(const QString& path, QString* reason)
 {

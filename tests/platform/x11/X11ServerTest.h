@@ -14,6 +14,12 @@
 
 // The display a fixture state file names, or an empty name and the reason there is none.
 QString displayFromState(const QString& statePath, QString* reason);
+// The state file of this run's server: QUORVEL_X11_STATE, with "{run}" standing for the
+// ctest run that started the fixture (this process's parent). Empty when it is not set.
+QString fixtureStatePath();
+// The display to test against: QUORVEL_X11_DISPLAY, else the one this run's state file
+// names; else an empty name and the reason there is none.
+QString fixtureDisplay(QString* reason);
 
 class X11ServerTest : public ::testing::Test {
 protected:

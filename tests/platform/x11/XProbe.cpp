@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cmath>
+#include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -221,7 +222,9 @@ bool XProbe::resetLayout()
         setGamma(o.crtc, identity);
     }
     sync();
-    return ok && connectedOutputs().size() == 3;
+    // The window manager follows the new layout before the test goes on: a window mapped
+    // while it still holds the old one would be placed by it.
+    return ok && connectedOutputs().size() == 3 && syncWithWindowManager();
 }
 
 void XProbe::setEdid(const QString& name, const QByteArray& edid)
@@ -302,13 +305,59 @@ int XProbe::crtcChanges(unsigned long crtc)
     while (XPending(dpy_)) {
         XEvent ev;
         XNextEvent(dpy_, &ev);
-        if (ev.type == rrEventBase_ + RRNotify) {
-            const auto* n = reinterpret_cast<const XRRNotifyEvent*>(&ev);
-            if (n->subtype == RRNotify_CrtcChange)
-                crtcEvents_.push_back(reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(&ev)->crtc);
-        }
+        keepCrtcChange(ev);
     }
     return int(std::count(crtcEvents_.begin(), crtcEvents_.end(), crtc));
+}
+
+void XProbe::keepCrtcChange(const XEvent& ev)
+{
+    if (ev.type != rrEventBase_ + RRNotify) return;
+    const auto* n = reinterpret_cast<const XRRNotifyEvent*>(&ev);
+    if (n->subtype == RRNotify_CrtcChange)
+        crtcEvents_.push_back(reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(&ev)->crtc);
+}
+
+bool XProbe::waitForEvent(const std::function<bool(const XEvent*)>& done)
+{
+    if (done(nullptr)) return true;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        XFlush(dpy_);
+        while (XPending(dpy_)) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+            keepCrtcChange(ev);
+            if (done(&ev)) return true;
+        }
+        pollfd connection{ConnectionNumber(dpy_), POLLIN, 0};
+        ::poll(&connection, 1, 50);
+        QCoreApplication::processEvents(); // the test's own connections keep being served
+    }
+    return false;
+}
+
+bool XProbe::syncWithWindowManager()
+{
+    const std::vector<unsigned long> supported = property(DefaultRootWindow(dpy_), "_NET_SUPPORTED");
+    const Atom request = atom("_NET_REQUEST_FRAME_EXTENTS");
+    if (std::find(supported.begin(), supported.end(), request) == supported.end()) return true;
+    const Window w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(dpy_, w, PropertyChangeMask);
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = w;
+    ask.xclient.message_type = request;
+    ask.xclient.format = 32;
+    XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    const Atom extents = atom("_NET_FRAME_EXTENTS");
+    const bool answered = waitForEvent([&](const XEvent* e) {
+        return e && e->type == PropertyNotify && e->xproperty.window == w && e->xproperty.atom == extents;
+    });
+    XDestroyWindow(dpy_, w);
+    sync();
+    return answered;
 }
 
 // ---- gamma
@@ -361,9 +410,15 @@ unsigned long XProbe::createClient(const Rect& rect, qint64 owner)
     hints.width = int(rect.width());
     hints.height = int(rect.height());
     XSetWMNormalHints(dpy_, w, &hints);
+    // Woken by the window manager's own changes: the root's client lists and the window's
+    // properties, map state and placement.
+    XSelectInput(dpy_, DefaultRootWindow(dpy_), PropertyChangeMask);
+    XSelectInput(dpy_, w, PropertyChangeMask | StructureNotifyMask);
     XMapWindow(dpy_, w);
-    sync();
-    return waitFor([&] { return managed(w); }) ? w : 0;
+    const bool taken = waitForEvent([&](const XEvent*) { return managed(w); });
+    // The window manager goes on after listing and framing the window (focus, placement,
+    // its lists written again); the test looks once it has finished.
+    return taken && syncWithWindowManager() ? w : 0;
 }
 
 unsigned long XProbe::createTopStrut(unsigned top, unsigned startX, unsigned endX)

@@ -10,11 +10,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct _XDisplay;
+union _XEvent;
 
 class XProbe {
 public:
@@ -84,7 +86,8 @@ public:
 
     // ---- windows
     // A normal top-level window owned (by _NET_WM_PID) by `owner`, else by this process,
-    // mapped; waits until the window manager manages it. 0 when that does not happen.
+    // mapped; waits until the window manager manages it and has done everything it does on
+    // taking a window. 0 when that does not happen.
     unsigned long createClient(const Rect& rect, qint64 owner = 0);
     // A mapped dock window reserving `top` pixels along the top edge over [startX, endX].
     unsigned long createTopStrut(unsigned top, unsigned startX, unsigned endX);
@@ -132,9 +135,18 @@ public:
     int grabKey(const QString& key, unsigned modifiers);
     void ungrabKey(const QString& key, unsigned modifiers);
     void sync();
+    // Returns once the window manager has handled everything the server sent it before
+    // this call (a screen change, a new window): it answers a frame-extents request, which
+    // it reads after those. True at once without a window manager that answers them.
+    bool syncWithWindowManager();
 
 private:
     unsigned long atom(const char* name);
+    // Reads this connection's events as they arrive until `done` holds, asked first with
+    // no event and then after each one, for at most ten seconds; RandR CRTC changes read
+    // meanwhile still count for crtcChanges.
+    bool waitForEvent(const std::function<bool(const _XEvent*)>& done);
+    void keepCrtcChange(const _XEvent& event);
     _XDisplay* dpy_ = nullptr;
     QString display_;
     int rrEventBase_ = 0;

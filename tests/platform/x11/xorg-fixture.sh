@@ -10,11 +10,19 @@
 # read it and skip with that reason. As root, a failure to start is an error, so CI never
 # skips silently. A watchdog stops the server when the process that started it (ctest)
 # goes away without running the stop step, so no server outlives an interrupted run.
+#
+# "{run}" in STATE_FILE and WORK_DIR stands for the process that runs this script (for the
+# CTest fixture: the ctest run), so runs started at the same time in one build tree each
+# have their own state and server; the tests, children of the same ctest, find theirs by
+# their parent process. Start also clears what runs that have ended left behind.
+# QUORVEL_X11_DISPLAYS=FIRST-LAST sets the display numbers tried (default 90-160).
 set -u
 
 command=${1:-}
-state=${2:-}
-[ -n "$command" ] && [ -n "$state" ] || { echo "usage: $0 start STATE_FILE WORK_DIR | stop STATE_FILE" >&2; exit 2; }
+state_template=${2:-}
+[ -n "$command" ] && [ -n "$state_template" ] || { echo "usage: $0 start STATE_FILE WORK_DIR | stop STATE_FILE" >&2; exit 2; }
+run=$PPID
+state=${state_template//"{run}"/$run}
 
 # Whether a PID runs (a zombie waiting for its reaper has ended).
 running() {
@@ -39,6 +47,7 @@ stop_pid() {
 }
 
 stop_all() {
+  local state=${1:-$state}
   [ -f "$state" ] || return 0
   local WATCH_PID="" JWM_PID="" XORG_PID="" CONFIG=""
   # shellcheck disable=SC1090
@@ -154,15 +163,46 @@ answers() {
   fi
 }
 
+# The state files and work folders of runs that no longer run.
+clear_ended_runs() {
+  local work_template=$1 template old id
+  for template in "$state_template" "$work_template"; do
+    case "$template" in *"{run}"*) ;; *) continue ;; esac
+    local before=${template%%"{run}"*} after=${template#*"{run}"}
+    for old in "$before"*"$after"; do
+      [ -e "$old" ] || continue
+      id=${old#"$before"}
+      id=${id%"$after"}
+      case "$id" in '' | *[!0-9]*) continue ;; esac
+      [ "$id" = "$run" ] && continue
+      running "$id" && continue
+      if [ -f "$old" ]; then stop_all "$old"; else rm -rf -- "$old"; fi
+    done
+  done
+}
+
+display_range() {
+  local range=${QUORVEL_X11_DISPLAYS:-90-160}
+  if [[ "$range" =~ ^([0-9]+)-([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -le "${BASH_REMATCH[2]}" ]; then
+    first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]}
+  else
+    echo "x11 fixture: QUORVEL_X11_DISPLAYS must be FIRST-LAST (such as 90-160), not '$range'" >&2
+    exit 2
+  fi
+}
+
 case "$command" in
 stop)
   stop_all
   exit 0
   ;;
 start)
-  workdir=${3:-}
-  [ -n "$workdir" ] || { echo "usage: $0 start STATE_FILE WORK_DIR" >&2; exit 2; }
-  stop_all # a state file left by an interrupted run
+  work_template=${3:-}
+  [ -n "$work_template" ] || { echo "usage: $0 start STATE_FILE WORK_DIR" >&2; exit 2; }
+  workdir=${work_template//"{run}"/$run}
+  display_range
+  clear_ended_runs "$work_template"
+  stop_all # a state file left by an interrupted run of this same name
   mkdir -p "$workdir"
   [ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver needs root to start; run ctest as root (as CI does) for the X11 tests"
   command -v Xorg >/dev/null 2>&1 || fail "Xorg is missing (scripts/install-deps.sh installs xserver-xorg-core)"
@@ -178,13 +218,19 @@ start)
 
   xorg_pid=""
   display=""
-  for n in $(seq 90 160); do
+  for n in $(seq "$first" "$last"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xorg ":$n" -config "$config" -configdir "$workdir/xorg.conf.d" -logfile "$log" \
       -noreset -nolisten tcp -novtswitch -sharevts </dev/null >"$workdir/xorg.out" 2>&1 &
     xorg_pid=$!
+    taken=""
     for _ in $(seq 100); do
-      answers ":$n" && { display=":$n"; break; }
+      if answers ":$n"; then
+        # The server that answers must be ours: another one may have taken the number just
+        # before ours tried it (ours then ends with "already active").
+        if [ "$(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null)" = "$xorg_pid" ]; then display=":$n"; else taken=1; fi
+        break
+      fi
       kill -0 "$xorg_pid" 2>/dev/null || break
       sleep 0.1
     done
@@ -192,10 +238,10 @@ start)
     kill -0 "$xorg_pid" 2>/dev/null && kill -KILL "$xorg_pid" 2>/dev/null
     wait "$xorg_pid" 2>/dev/null
     # Another server took the number meanwhile: try the next; anything else is an error.
-    grep -q "already active" "$workdir/xorg.out" "$log" 2>/dev/null || fail "Xorg did not start"
+    [ -n "$taken" ] || grep -q "already active" "$workdir/xorg.out" "$log" 2>/dev/null || fail "Xorg did not start"
     xorg_pid=""
   done
-  [ -n "$display" ] || fail "no free display number between :90 and :160"
+  [ -n "$display" ] || fail "no free display number between :$first and :$last"
 
   DISPLAY=$display HOME=$workdir jwm -f "$workdir/jwmrc" </dev/null >"$workdir/jwm.log" 2>&1 &
   jwm_pid=$!

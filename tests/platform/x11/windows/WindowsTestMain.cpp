@@ -12,13 +12,8 @@ namespace {
 
 QString reachableDisplay()
 {
-    QString display = qEnvironmentVariable("QUORVEL_X11_DISPLAY");
-    if (display.isEmpty()) {
-        QString reason;
-        QString path = qEnvironmentVariable("QUORVEL_X11_STATE");
-        if (path.isEmpty()) path = QStringLiteral(QUORVEL_X11_STATE);
-        display = displayFromState(path, &reason);
-    }
+    QString reason;
+    const QString display = fixtureDisplay(&reason);
     if (display.isEmpty() || !XProbe(display).ok()) return {};
     return display;
 }
