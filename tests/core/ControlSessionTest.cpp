@@ -301,19 +301,28 @@ TEST_F(ControlSessionTest, RunKilledRightAfterAChangeLeavesTheOriginalKnown)
             table[j] = float(std::pow(double(j) / 1023.0, 1.1 + 0.1 * c));
         original.rgb.push_back(table);
     }
-    std::vector<double> kept = neutral, last = neutral;
+    std::vector<double> kept = neutral, deep = neutral, slight = neutral;
     kept[0] = 60;
-    last[0] = 35;
+    deep[0] = 35;
+    slight[0] = 99.5; // so close to the original that the two agree
+    std::vector<double> darkest = neutral;
+    darkest[0] = 15;  // brightness
+    darkest[3] = -70; // gain: the tables end far below what an original may end at
 
     struct Case {
+        const std::vector<double>* last; // the change the run is killed after
         bool resume;
         bool earlierChangeSaved; // 60 % kept by a clean quit, then 35 % and the kill
         int killAfter;           // 0: at once, 1: after one turn, 2: after the memory write
     };
-    for (const Case& k : {Case{true, false, 0}, Case{false, false, 0}, Case{true, true, 0}, Case{false, true, 0},
-                          Case{false, true, 1}, Case{true, false, 1}, Case{false, true, 2}}) {
-        SCOPED_TRACE(testing::Message() << "resume " << k.resume << ", earlier change saved " << k.earlierChangeSaved
-                                        << ", kill after " << k.killAfter);
+    for (const Case& k : {Case{&deep, true, false, 0}, Case{&deep, false, false, 0}, Case{&deep, true, true, 0},
+                          Case{&deep, false, true, 0}, Case{&deep, false, true, 1}, Case{&deep, true, false, 1},
+                          Case{&deep, false, true, 2}, Case{&slight, false, false, 0}, Case{&slight, true, true, 1},
+                          Case{&darkest, false, false, 0}, Case{&darkest, true, true, 2}}) {
+        SCOPED_TRACE(testing::Message() << "last " << k.last->at(0) << " %, resume " << k.resume
+                                        << ", earlier change saved " << k.earlierChangeSaved << ", kill after "
+                                        << k.killAfter);
+        const std::vector<double>& last = *k.last;
         for (int c = 0; c < 3; ++c) sim.find(laptop)->gamma[std::size_t(c)] = original.rgb[std::size_t(c)];
         Defaults::standard().remove(memoryKey);
         setSetting("resumeLast", k.resume);
@@ -335,6 +344,9 @@ TEST_F(ControlSessionTest, RunKilledRightAfterAChangeLeavesTheOriginalKnown)
             c.reset(); // killed: no quit
         }
         ASSERT_TRUE(live(laptop).agrees(original.adjusted(last)));
+        if (k.last == &darkest) {
+            ASSERT_LT(live(laptop).rgb[0].back(), 0.1f);
+        }
 
         auto c = launch();
         ASSERT_TRUE(c->bases.count(laptop));
@@ -343,7 +355,7 @@ TEST_F(ControlSessionTest, RunKilledRightAfterAChangeLeavesTheOriginalKnown)
         clock.advance(5); // the recovery passes
         EXPECT_TRUE(live(laptop).agrees(original.adjusted(last))) << "35 % stays 35 %";
         quit(c);
-        EXPECT_TRUE(live(laptop).agrees(original)) << "restore original brings back the true original";
+        EXPECT_TRUE(live(laptop).sameTables(original)) << "restore original brings back the very original";
         EXPECT_FALSE(sim.records.count(laptop)) << "nothing left to undo";
     }
 }
