@@ -35,6 +35,8 @@ public:
         lastWrite = std::chrono::steady_clock::now();
         return e;
     }
+    bool keepRecord(DisplayID id, const QByteArray& bytes) override { return inner_.keepRecord(id, bytes); }
+    std::optional<QByteArray> record(DisplayID id) const override { return inner_.record(id); }
     std::chrono::steady_clock::time_point lastWrite;
 
 private:

@@ -1,4 +1,4 @@
-// The record of colour matrices the X11 backend keeps in the runtime folder: whatever the
+// The record of colour matrices the X11 backend keeps on the root window: whatever the
 // bytes, parsing gives well-formed entries that write out and parse back equal.
 
 #include "platform/x11/X11Ctm.h"
@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (e.output.isEmpty() || e.output.size() > 64) std::abort();
         // Every entry decodes to a finite number and encodes back to itself unless it is a
         // negative zero, which the property never carries.
-        for (quint64 raw : e.raw) {
-            const double v = X11Ctm::decode(raw);
-            if (!std::isfinite(v)) std::abort();
-        }
+        for (const X11Ctm::Raw* m : {&e.original, &e.raw})
+            for (quint64 raw : *m) {
+                const double v = X11Ctm::decode(raw);
+                if (!std::isfinite(v)) std::abort();
+            }
     }
     return 0;
 }

@@ -7,12 +7,14 @@
 //   ControlRefresh.cpp  start-up, display refresh, selection
 //   ControlColour.cpp   apply, recovery passes, restore on quit
 //   ControlSession.cpp  per-display session memory
+//   ControlOriginal.cpp the originals kept with the displays' server state
 //   ControlUndo.cpp     undo history
 //   ControlMode.cpp     mode change with keep-or-revert
 //   looks/ControlLooks.cpp, panel/ControlChart.cpp, placement/Control*.cpp: the operations
 //   those subsystems add.
 
 #include "core/Curve.h"
+#include "core/KeptOriginal.h"
 #include "core/Monitor.h"
 #include "core/Observable.h"
 #include "core/Published.h"
@@ -292,6 +294,20 @@ private:
     };
     std::map<DisplayID, WantedCurve> wantedCurves;
     Curve liveTables; // a recovery pass's reading of a display's tables
+
+    // originals kept with the server state: before a display's tables first show an
+    // adjustment of `base`, and with every write of another vector, the platform is given
+    // the original and the vector, so that a start after a run that ended at any moment
+    // knows the original. The record goes once the original is back.
+    void keepOriginal(DisplayID id, const Curve& base, const std::vector<double>& values);
+    void forgetOriginal(DisplayID id);
+    // Once per display and run, before anything of the session memory is taken up: when
+    // the display still shows one of our adjustments of a kept original, that original
+    // becomes its base and the adjustment's vector its settings; true then. A display
+    // that shows something else keeps that as its original and loses the record.
+    bool takeKeptOriginal(const Monitor& m);
+    std::map<DisplayID, KeptOriginal> keptOriginals; // as given to the platform last
+    std::set<DisplayID> originalsLooked;             // displays whose record was looked at
 
     // session memory: what is written while the program runs keeps the held base of every
     // adjusted display; what is written at quit follows "restoreOriginal"

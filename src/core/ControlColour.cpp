@@ -35,6 +35,7 @@ void Control::apply()
     }
 
     const Curve wanted = bypass ? base->second : base->second.adjusted(*p);
+    if (!bypass) keepOriginal(id, base->second, *p);
     if (!wanted.write(id)) {
         // The last vector that was written stays the one recovery restores.
         status = QStringLiteral("색상 적용 실패 · HDR 및 디스플레이 설정 확인");
@@ -46,7 +47,10 @@ void Control::apply()
     status = bypass ? QStringLiteral("원본 표시 중") : QStringLiteral("화면에 적용됨");
     // Back at neutral the display shows its own curve again; the next change reads a
     // fresh base.
-    if (*p == neutral) bases.erase(id);
+    if (*p == neutral) {
+        bases.erase(id);
+        forgetOriginal(id);
+    }
     sessionChanged(newBase && bases.count(id));
 }
 
@@ -95,6 +99,7 @@ void Control::recoverDisplays()
             const Curve& wanted = paused.count(m.id) ? base->second : adjustedFor(m.id, base->second, values->second);
             // The live tables go into room kept from the last pass.
             if (!Curve::readInto(m.id, liveTables) || !liveTables.agrees(wanted)) {
+                if (!paused.count(m.id)) keepOriginal(m.id, base->second, values->second);
                 bool good = wanted.write(m.id);
                 if (good) {
                     const std::optional<Curve> back = Curve::read(m.id);
@@ -170,7 +175,8 @@ void Control::restoreAll()
     endScale();
     if (restoreOriginal) {
         // Failed writes are ignored: there is nothing left to fall back to.
-        for (const auto& [id, base] : bases) base.write(id);
+        for (const auto& [id, base] : bases)
+            if (base.write(id)) forgetOriginal(id);
     }
     storeSession(memory);
 }

@@ -119,6 +119,8 @@ void Control::sessionChanged(bool newBase)
 void Control::resumeSession()
 {
     for (const Monitor& m : *screens) {
+        // What the server kept is what the display shows; the memory may be a moment older.
+        const bool kept = takeKeptOriginal(m);
         auto waiting = waitingSession.find(m.token);
         if (waiting == waitingSession.end()) continue;
         // Taken out whatever follows: an entry rejected below is gone for good.
@@ -130,7 +132,7 @@ void Control::resumeSession()
 
         // A streamed display's tables are never read or written, so it takes no base.
         const bool streamed = m.streamed();
-        if (!streamed && entry.retainedBase && wellShaped(*entry.retainedBase)) {
+        if (!kept && !streamed && entry.retainedBase && wellShaped(*entry.retainedBase)) {
             const std::optional<Curve> live = Curve::read(m.id);
             if (live && live->agrees(entry.retainedBase->adjusted(entry.values))) {
                 bases[m.id] = *entry.retainedBase;
@@ -142,15 +144,17 @@ void Control::resumeSession()
         }
         if (!resumeLast) continue;
 
-        if (entry.values != neutral && !streamed && !bases.count(m.id)) {
-            std::optional<Curve> live = Curve::read(m.id);
-            if (!live) {
-                status = QStringLiteral("색상 복원 실패 · ") + m.name;
-                continue;
+        if (!kept) {
+            if (entry.values != neutral && !streamed && !bases.count(m.id)) {
+                std::optional<Curve> live = Curve::read(m.id);
+                if (!live) {
+                    status = QStringLiteral("색상 복원 실패 · ") + m.name;
+                    continue;
+                }
+                bases[m.id] = std::move(*live);
             }
-            bases[m.id] = std::move(*live);
+            settings[m.id] = entry.values;
         }
-        settings[m.id] = entry.values;
 
         if (entry.active) {
             const QUuid id = *entry.active;

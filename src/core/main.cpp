@@ -35,9 +35,19 @@ int main(int argc, char** argv)
     applyTheme();
     const std::unique_ptr<QTranslator> qtTexts = installQtTranslations();
 
-    // A second start presents the panel of the running instance and ends.
+    // One copy at a time, decided before any display is touched: a second start presents
+    // the panel of the running instance and ends.
     SingleInstance instance;
-    if (instance.askRunningToPresent()) return 0;
+    QString lockError;
+    const SingleInstance::Claim claim = instance.claim(&lockError);
+    if (claim == SingleInstance::Claim::Taken) {
+        instance.askRunningToPresent();
+        return 0;
+    }
+    if (claim == SingleInstance::Claim::Failed) {
+        std::fprintf(stderr, "quorvel: %s\n", qPrintable(lockError));
+        return 1;
+    }
 
     QString error;
     std::unique_ptr<PlatformHost> host = PlatformHost::create(&error);

@@ -239,6 +239,7 @@ void Control::load(const Look& look, std::optional<QString> only, bool colorOnly
                 }
                 const Curve base = held != bases.end() ? held->second : *current;
                 plan.push_back(CurvePlan{id, *current, base, base.adjusted(part.values)});
+                keepOriginal(id, base, part.values);
             }
         }
         applied.emplace_back(monitor, part);
@@ -265,6 +266,7 @@ void Control::load(const Look& look, std::optional<QString> only, bool colorOnly
             const auto entry = std::find_if(plan.begin(), plan.end(), [id](const CurvePlan& c) { return c.id == id; });
             if (part.values == neutral) {
                 bases.erase(id);
+                forgetOriginal(id);
             } else if (entry != plan.end()) {
                 bases.insert_or_assign(id, entry->base);
             }

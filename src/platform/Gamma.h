@@ -4,6 +4,9 @@
 
 #include "DisplayTypes.h"
 
+#include <QByteArray>
+#include <optional>
+
 class Gamma {
 public:
     virtual ~Gamma() = default;
@@ -17,4 +20,14 @@ public:
     // Writes `count` entries of each table.
     virtual DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
                                const float* blue) = 0;
+
+    // A record kept with the display's tables where it lives exactly as long as they do
+    // (on X11 a property of the server's root window), so that a run that ends at any
+    // moment leaves what the next start needs to undo its tables. The record goes out with
+    // the display's next table write, in the same request stream, so that a kill can never
+    // leave one without the other; empty bytes remove it at once. False where the platform
+    // cannot keep records.
+    virtual bool keepRecord(DisplayID, const QByteArray&) { return false; }
+    // The record kept for the display; none when there is none.
+    virtual std::optional<QByteArray> record(DisplayID) const { return std::nullopt; }
 };

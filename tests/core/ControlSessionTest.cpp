@@ -10,6 +10,8 @@
 #include "platform/qt/PropertyList.h"
 #include "saturation/Saturation.h"
 
+#include <cmath>
+
 namespace {
 
 const QString memoryKey = QStringLiteral("lastAdjustments");
@@ -284,6 +286,103 @@ TEST_F(ControlSessionTest, CrashedRunLeavesTheOriginalRecoverable)
         ASSERT_TRUE(entry);
         EXPECT_FALSE(entry->retainedBase);
     }
+}
+
+// A run killed at any moment after a change, before or after the memory caught up with
+// it: the next start still knows the original, shows the values on the screen, and its
+// quit puts the original back.
+TEST_F(ControlSessionTest, RunKilledRightAfterAChangeLeavesTheOriginalKnown)
+{
+    // An original that is not the identity ramp, so that taking it again would show.
+    Curve original;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<float> table(1024);
+        for (std::size_t j = 0; j < table.size(); ++j)
+            table[j] = float(std::pow(double(j) / 1023.0, 1.1 + 0.1 * c));
+        original.rgb.push_back(table);
+    }
+    std::vector<double> kept = neutral, deep = neutral, slight = neutral;
+    kept[0] = 60;
+    deep[0] = 35;
+    slight[0] = 99.5; // so close to the original that the two agree
+    std::vector<double> darkest = neutral;
+    darkest[0] = 15;  // brightness
+    darkest[3] = -70; // gain: the tables end far below what an original may end at
+
+    struct Case {
+        const std::vector<double>* last; // the change the run is killed after
+        bool resume;
+        bool earlierChangeSaved; // 60 % kept by a clean quit, then 35 % and the kill
+        int killAfter;           // 0: at once, 1: after one turn, 2: after the memory write
+    };
+    for (const Case& k : {Case{&deep, true, false, 0}, Case{&deep, false, false, 0}, Case{&deep, true, true, 0},
+                          Case{&deep, false, true, 0}, Case{&deep, false, true, 1}, Case{&deep, true, false, 1},
+                          Case{&deep, false, true, 2}, Case{&slight, false, false, 0}, Case{&slight, true, true, 1},
+                          Case{&darkest, false, false, 0}, Case{&darkest, true, true, 2}}) {
+        SCOPED_TRACE(testing::Message() << "last " << k.last->at(0) << " %, resume " << k.resume
+                                        << ", earlier change saved " << k.earlierChangeSaved << ", kill after "
+                                        << k.killAfter);
+        const std::vector<double>& last = *k.last;
+        for (int c = 0; c < 3; ++c) sim.find(laptop)->gamma[std::size_t(c)] = original.rgb[std::size_t(c)];
+        Defaults::standard().remove(memoryKey);
+        setSetting("resumeLast", k.resume);
+        setSetting("restoreOriginal", !k.earlierChangeSaved);
+        if (k.earlierChangeSaved) {
+            auto c = launch();
+            c->select(laptop);
+            c->set(kept);
+            quit(c);
+            ASSERT_TRUE(live(laptop).agrees(original.adjusted(kept)));
+            setSetting("restoreOriginal", true);
+        }
+        {
+            auto c = launch();
+            c->select(laptop);
+            c->set(last);
+            if (k.killAfter >= 1) clock.runPending();
+            if (k.killAfter >= 2) clock.advance(Control::sessionWriteDelay);
+            c.reset(); // killed: no quit
+        }
+        ASSERT_TRUE(live(laptop).agrees(original.adjusted(last)));
+        if (k.last == &darkest) {
+            ASSERT_LT(live(laptop).rgb[0].back(), 0.1f);
+        }
+
+        auto c = launch();
+        ASSERT_TRUE(c->bases.count(laptop));
+        EXPECT_TRUE(c->bases.at(laptop).agrees(original)) << "the original, not the adjusted tables";
+        EXPECT_EQ(c->settings.at(laptop), last) << "the panel shows what the screen shows";
+        clock.advance(5); // the recovery passes
+        EXPECT_TRUE(live(laptop).agrees(original.adjusted(last))) << "35 % stays 35 %";
+        quit(c);
+        EXPECT_TRUE(live(laptop).sameTables(original)) << "restore original brings back the very original";
+        EXPECT_FALSE(sim.records.count(laptop)) << "nothing left to undo";
+    }
+}
+
+// Tables someone else set while the program was not running are the display's original
+// from then on; the record of the killed run is dropped.
+TEST_F(ControlSessionTest, TablesChangedWhileNotRunningAreTheNewOriginal)
+{
+    std::vector<double> dim = neutral;
+    dim[0] = 50;
+    {
+        auto c = launch();
+        c->select(laptop);
+        c->set(dim);
+        c.reset(); // killed
+    }
+    ASSERT_TRUE(sim.records.count(laptop));
+    tamper(laptop);
+    const Curve theirs = live(laptop);
+
+    auto c = launch();
+    EXPECT_FALSE(sim.records.count(laptop));
+    EXPECT_FALSE(c->bases.count(laptop));
+    c->select(laptop);
+    c->set(dim);
+    quit(c);
+    EXPECT_TRUE(live(laptop).agrees(theirs));
 }
 
 // The memory is written once for a burst of changes, after the burst, and a change taken

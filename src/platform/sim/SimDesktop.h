@@ -222,6 +222,12 @@ public:
                       quint32* sampleCount) const override;
     DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
                        const float* blue) override;
+    // Records live as long as this desktop, as a server's root-window properties do: a
+    // controller made again on the same desktop is a restarted program.
+    bool keepRecord(DisplayID id, const QByteArray& bytes) override;
+    std::optional<QByteArray> record(DisplayID id) const override;
+    std::map<DisplayID, QByteArray> records;        // kept records, open to tests
+    std::map<DisplayID, QByteArray> pendingRecords; // kept with the next table write
 
     // Screens
     std::vector<Screen> screens() const override;

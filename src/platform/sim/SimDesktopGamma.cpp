@@ -67,5 +67,27 @@ DisplayError SimDesktop::write(DisplayID id, quint32 count, const float* red, co
         if (perturbed)
             for (float& v : d->gamma[c]) v *= readBackFactor;
     }
+    if (auto pending = pendingRecords.find(id); pending != pendingRecords.end()) {
+        records[id] = std::move(pending->second);
+        pendingRecords.erase(pending);
+    }
     return DisplayError::Success;
+}
+
+bool SimDesktop::keepRecord(DisplayID id, const QByteArray& bytes)
+{
+    if (!find(id)) return false;
+    if (bytes.isEmpty()) {
+        records.erase(id);
+        pendingRecords.erase(id);
+    } else {
+        pendingRecords[id] = bytes;
+    }
+    return true;
+}
+
+std::optional<QByteArray> SimDesktop::record(DisplayID id) const
+{
+    if (auto it = records.find(id); it != records.end()) return it->second;
+    return std::nullopt;
 }

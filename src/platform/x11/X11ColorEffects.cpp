@@ -3,10 +3,6 @@
 
 #include "X11DesktopState.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 OverlayID X11Desktop::showOverlay(const Rect&) { return 0; }
 quint64 X11Desktop::overlayWindow(OverlayID) const { return 0; }
@@ -20,34 +16,29 @@ void X11Desktop::closeOverlay(OverlayID) {}
 int X11Desktop::composite(OverlayID, const float*) { return 0; }
 void X11Desktop::setOverlayContents(OverlayID, const QImage&) {}
 
-QString X11Desktop::outputMatrixRecord(const QString& displayName)
-{
-    QString name = displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
-    for (QChar& c : name)
-        if (!c.isLetterOrNumber()) c = QLatin1Char('_');
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    return dir + QStringLiteral("/quorvel-ctm-") + name;
+namespace {
+const QString ctmRecordName = QStringLiteral("_QUORVEL_CTM");
 }
 
 int X11Desktop::outputMatrix(DisplayID display, const float* matrix)
 {
     const X11Layout* l = d_->current();
     const X11Layout::Output* o = l ? State::display(*l, display) : nullptr;
-    if (!o || !d_->x->readCtm(o->id)) return 0;
-    const X11Ctm::Raw raw = matrix ? X11Ctm::encode(matrix) : X11Ctm::identity();
-    // Recorded before the write: a crash right after it must find what to put back.
-    const bool identity = raw == X11Ctm::identity();
-    if (!identity) {
-        d_->ctmWritten[o->name] = raw;
-        d_->saveCtmRecord();
+    const std::optional<std::vector<unsigned long>> live = o ? d_->x->readCtm(o->id) : std::nullopt;
+    if (!live) return 0;
+    auto ours = d_->ctmWritten.find(o->name);
+    if (!matrix) return d_->putBackCtm(*o, *live) ? 1 : 0;
+
+    const X11Ctm::Raw raw = X11Ctm::encode(matrix);
+    // The matrix the output had before our first write is what goes back at the end.
+    if (ours == d_->ctmWritten.end()) {
+        const std::optional<X11Ctm::Raw> before = X11Ctm::fromItems(*live);
+        ours = d_->ctmWritten.emplace(o->name, X11Ctm::Entry{o->name, before.value_or(X11Ctm::identity()), raw}).first;
     }
+    ours->second.raw = raw;
+    // The record goes out with the write, so that a kill right after it finds what to put back.
+    d_->queueCtmRecord();
     const bool written = d_->x->writeCtm(o->id, X11Ctm::toItems(raw));
-    if (identity && written) {
-        d_->ctmWritten.erase(o->name);
-        d_->saveCtmRecord();
-    }
     if (!written) qCWarning(lcX11) << "cannot write the colour matrix of" << o->name;
     return written ? 1 : 0;
 }
@@ -56,46 +47,56 @@ void X11Desktop::resetOutputMatrices()
 {
     const X11Layout* l = d_->x ? d_->current() : nullptr;
     if (!l) return;
-    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const auto written = d_->ctmWritten;
-    for (const auto& [name, raw] : written) {
+    for (const auto& [name, entry] : written) {
         for (const X11Layout::Output& o : l->outputs)
-            if (o.name == name) outputMatrix(DisplayID(o.id), identity);
+            if (o.name == name) outputMatrix(DisplayID(o.id), nullptr);
     }
 }
 
-void X11Desktop::State::saveCtmRecord()
+bool X11Desktop::State::putBackCtm(const X11Layout::Output& output, const std::vector<unsigned long>& live)
 {
-    if (ctmRecord.isEmpty()) return;
-    if (ctmWritten.empty()) {
-        QFile::remove(ctmRecord);
-        return;
+    auto ours = ctmWritten.find(output.name);
+    if (ours == ctmWritten.end()) return true;
+    const X11Ctm::Entry entry = ours->second;
+    ctmWritten.erase(ours);
+    // Only while the output still shows our matrix: one set since by someone else stays.
+    bool good = true;
+    if (X11Ctm::fromItems(live) == entry.raw) good = x->writeCtm(output.id, X11Ctm::toItems(entry.original));
+    if (good) {
+        x->setRootRecord(ctmRecordName, ctmRecord());
+    } else {
+        qCWarning(lcX11) << "cannot put back the colour matrix of" << output.name;
     }
+    return good;
+}
+
+QByteArray X11Desktop::State::ctmRecord() const
+{
     std::vector<X11Ctm::Entry> entries;
-    for (const auto& [name, raw] : ctmWritten) entries.push_back({name, raw});
-    QSaveFile file(ctmRecord);
-    if (!file.open(QIODevice::WriteOnly) || file.write(X11Ctm::writeRecord(entries)) < 0 || !file.commit())
-        qCWarning(lcX11) << "cannot record the colour matrices in" << ctmRecord;
+    for (const auto& [name, entry] : ctmWritten) entries.push_back(entry);
+    return X11Ctm::writeRecord(entries);
+}
+
+void X11Desktop::State::queueCtmRecord()
+{
+    x->queueRootRecord(ctmRecordName, ctmRecord());
 }
 
 void X11Desktop::State::recoverCtm()
 {
-    QFile file(ctmRecord);
-    if (ctmRecord.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
-    const std::vector<X11Ctm::Entry> left = X11Ctm::parseRecord(file.read(64 * 1024));
-    file.close();
+    const std::optional<QByteArray> record = x->rootRecord(ctmRecordName);
+    if (!record) return;
     const X11Layout* l = current();
-    for (const X11Ctm::Entry& e : left) {
+    for (const X11Ctm::Entry& e : X11Ctm::parseRecord(*record)) {
         for (const X11Layout::Output& o : l ? l->outputs : std::vector<X11Layout::Output>{}) {
             if (o.name != e.output) continue;
-            // Only a matrix that is still ours goes back; one set since by someone else stays.
             const std::optional<std::vector<unsigned long>> items = x->readCtm(o.id);
-            const std::optional<X11Ctm::Raw> now = items ? X11Ctm::fromItems(*items) : std::nullopt;
-            if (now && *now == e.raw) {
-                x->writeCtm(o.id, X11Ctm::toItems(X11Ctm::identity()));
-                qCInfo(lcX11) << "put back the colour matrix a previous run left on" << o.name;
-            }
+            if (!items) continue;
+            ctmWritten[o.name] = e;
+            if (putBackCtm(o, *items)) qCInfo(lcX11) << "colour matrix of" << o.name << "checked after a previous run";
         }
     }
-    QFile::remove(ctmRecord);
+    ctmWritten.clear();
+    x->setRootRecord(ctmRecordName, {});
 }

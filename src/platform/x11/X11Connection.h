@@ -133,6 +133,16 @@ public:
     // Replaces the items of an existing "CTM" property and waits until the server has them.
     bool writeCtm(Xid output, const std::vector<unsigned long>& items);
 
+    // ---- records on the root window (they live exactly as long as the server)
+    // The bytes of the root-window property `name` (format 8); none when it is absent or
+    // larger than 1 MiB.
+    std::optional<QByteArray> rootRecord(const QString& name);
+    // Sets the property, or deletes it for empty bytes, and waits until the server has it.
+    bool setRootRecord(const QString& name, const QByteArray& bytes);
+    // Sets the property as the first request of the next gamma or "CTM" write, in the
+    // same flush, so that the record and what it describes reach the server together.
+    void queueRootRecord(const QString& name, QByteArray bytes);
+
     // ---- pointer
     struct Pointer {
         int x = 0;
@@ -201,4 +211,7 @@ private:
     std::map<std::string, unsigned long> atoms_;
     std::map<unsigned long, QString> atomNames_; // names of atoms read back, e.g. monitor names
     std::function<void()> onEventsQueued_;
+    std::map<QString, QByteArray> queuedRecords_;
+    // Sends the queued records without waiting (inside the caller's trap).
+    void sendQueuedRecords();
 };

@@ -38,6 +38,7 @@ bool X11Connection::writeCtm(Xid output, const std::vector<unsigned long>& items
     if (property == 0) return false;
     long data[18];
     for (int i = 0; i < 18; ++i) data[i] = long(items[std::size_t(i)]);
+    sendQueuedRecords();
     XRRChangeOutputProperty(dpy_, output, property, XA_INTEGER, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(data), 18);
     return trap.sync() == 0;

@@ -314,6 +314,7 @@ bool X11Connection::writeGamma(Xid crtc, const std::vector<quint16>& red, const 
     Trap trap(*this);
     XRRCrtcGamma* g = XRRAllocGamma(int(red.size()));
     if (!g) return false;
+    sendQueuedRecords();
     std::copy(red.begin(), red.end(), g->red);
     std::copy(green.begin(), green.end(), g->green);
     std::copy(blue.begin(), blue.end(), g->blue);

@@ -73,15 +73,15 @@ std::vector<X11Ctm::Entry> X11Ctm::parseRecord(const QByteArray& bytes)
     std::vector<Entry> out;
     for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 10 || !validName(parts[0])) continue;
+        if (parts.size() != 19 || !validName(parts[0])) continue;
         Entry e;
         e.output = QString::fromLatin1(parts[0]);
         bool ok = true;
-        for (int i = 0; i < 9 && ok; ++i) {
+        for (int i = 0; i < 18 && ok; ++i) {
             const QByteArray& h = parts[i + 1];
             ok = h.size() == 16;
             for (char c : h) ok = ok && std::isxdigit(static_cast<unsigned char>(c));
-            if (ok) e.raw[i] = h.toULongLong(&ok, 16);
+            if (ok) (i < 9 ? e.original : e.raw)[std::size_t(i % 9)] = h.toULongLong(&ok, 16);
         }
         if (ok) out.push_back(e);
     }
@@ -95,7 +95,8 @@ QByteArray X11Ctm::writeRecord(const std::vector<Entry>& entries)
         const QByteArray name = e.output.toLatin1();
         if (!validName(name)) continue;
         out += name;
-        for (quint64 v : e.raw) out += ' ' + QByteArray::number(v, 16).rightJustified(16, '0');
+        for (const Raw* m : {&e.original, &e.raw})
+            for (quint64 v : *m) out += ' ' + QByteArray::number(v, 16).rightJustified(16, '0');
         out += '\n';
     }
     return out;

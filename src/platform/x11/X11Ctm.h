@@ -6,8 +6,9 @@
 // 2^-32), carried as 18 32-bit items, the low word of each entry first. The matrix acts on
 // linear red, green and blue before the gamma ramps.
 //
-// Also the record of the matrices this program has written, kept in a file so that a run
-// that ended without putting them back (a crash, a kill) is undone by the next start.
+// Also the record of the matrices this program has written, kept on the server's root
+// window (it lives exactly as long as the matrices do), so that a run that ended without
+// putting them back (a crash, a kill) is undone by the next start.
 
 #include <QByteArray>
 #include <QString>
@@ -30,16 +31,18 @@ Raw identity();
 std::vector<unsigned long> toItems(const Raw& raw);
 std::optional<Raw> fromItems(const std::vector<unsigned long>& items);
 
-// What was written to one output, by its connector name.
+// One output, by its connector name: the matrix it had before this program first wrote
+// one, and the matrix written last.
 struct Entry {
     QString output;
+    Raw original{};
     Raw raw{};
     bool operator==(const Entry&) const = default;
 };
 
-// The record file: one line per output, "name" and nine hexadecimal entries separated by
-// single spaces. Lines that do not read are skipped; names are at most 64 bytes of
-// printable ASCII without spaces.
+// The record: one line per output, "name", the nine entries of the original and the nine
+// of the written matrix in hexadecimal, separated by single spaces. Lines that do not read
+// are skipped; names are at most 64 bytes of printable ASCII without spaces.
 std::vector<Entry> parseRecord(const QByteArray& bytes);
 QByteArray writeRecord(const std::vector<Entry>& entries);
 

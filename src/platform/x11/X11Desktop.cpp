@@ -10,7 +10,7 @@ X11Desktop::~X11Desktop()
 {
     // Monitors outlive the connection: a split still standing goes now.
     if (d_->splitMonitors) remove();
-    // Whatever path led here, the outputs get their identity matrices back.
+    // Whatever path led here, the outputs get their original matrices back.
     if (d_->x && d_->x->isAlive()) resetOutputMatrices();
     // Grabs end with the connection; the notifier goes first so nothing posted runs later.
     d_->notifier.reset();
@@ -44,7 +44,6 @@ std::unique_ptr<X11Desktop> X11Desktop::open(const QString& displayName, QString
         d->x->fileDescriptor(), [d] { d->drain(); }, [d] { return d->x->hasQueuedEvents(); },
         [d] { d->notifier->post([d] { emit d->events->systemDidWake(); }); });
     d->x->setOnEventsQueued([d] { d->drainLater(); });
-    d->ctmRecord = outputMatrixRecord(d->x->displayName());
     d->recoverCtm();
     return desktop;
 }

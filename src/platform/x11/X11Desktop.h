@@ -80,6 +80,10 @@ public:
                       quint32* sampleCount) const override;
     DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
                        const float* blue) override;
+    // Records are root-window properties, one per output; a record goes out with the next
+    // ramp write in the same flush.
+    bool keepRecord(DisplayID id, const QByteArray& bytes) override;
+    std::optional<QByteArray> record(DisplayID id) const override;
 
     // Screens
     std::vector<Screen> screens() const override;
@@ -139,8 +143,10 @@ public:
 
     // Colour effects (X11ColorEffects.cpp). No overlay windows: without a compositor a
     // full-screen window cannot be see-through, and the output matrix needs none. The
-    // output matrix is the "CTM" property; every matrix written is recorded in a file
-    // until it is put back, and opening the desktop puts back what a previous run left.
+    // output matrix is the "CTM" property; a null matrix puts back the one the output had
+    // before our first write, while the output still shows ours. What was there before
+    // and what was written are recorded on the root window until the matrix is put back,
+    // and opening the desktop puts back what a previous run left.
     OverlayID showOverlay(const Rect& frame) override;
     quint64 overlayWindow(OverlayID overlay) const override;
     Rect overlayFrame(OverlayID overlay) const override;
@@ -153,7 +159,7 @@ public:
     int composite(OverlayID overlay, const float* matrix) override;
     void setOverlayContents(OverlayID overlay, const QImage& picture) override;
     int outputMatrix(DisplayID display, const float* matrix) override;
-    // Puts the identity back on every output this program changed.
+    // Puts the original matrix back on every output this program changed.
     void resetOutputMatrices();
 
     // Key monitors: local ones through the application's event filter, global ones through
@@ -161,9 +167,6 @@ public:
     KeyMonitorID addLocalKeyMonitor(std::function<bool(int key)> pressed) override;
     KeyMonitorID addGlobalKeyMonitor(std::function<void(int key)> pressed) override;
     void removeKeyMonitor(KeyMonitorID id) override;
-
-    // Where the record of written matrices lives for the named display (empty: $DISPLAY).
-    static QString outputMatrixRecord(const QString& displayName);
 
     struct State;
 

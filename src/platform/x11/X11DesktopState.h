@@ -34,6 +34,8 @@ struct X11Desktop::State {
     // The CRTC showing a connected output and its gamma ramp size (0 for none), from one
     // reading of the layout; none, with the error to report, when the output shows nothing.
     const X11Layout::Crtc* gammaCrtc(DisplayID id, int* size, DisplayError* error);
+    // The root-window property holding the output's gamma record; empty for no output.
+    QString gammaRecordName(DisplayID id);
     unsigned long seenChange = 0;  // the newest queued change event the layout accounts for
     // The layout, read again when it is stale or a change event waits in the queue; none
     // when the server cannot be read.
@@ -79,12 +81,16 @@ struct X11Desktop::State {
     std::map<CaptureID, Stream> streams;
     CaptureID nextStream = 1;
 
-    // The outputs whose "CTM" this program changed, by connector name, with what it wrote;
-    // mirrored in the record file.
-    std::map<QString, X11Ctm::Raw> ctmWritten;
-    QString ctmRecord;
-    void saveCtmRecord();
-    // Puts the identity back on outputs a previous run left with the matrix it recorded.
+    // The outputs whose "CTM" this program changed, by connector name, with the matrix
+    // each had before and the one written last; mirrored in a root-window record.
+    std::map<QString, X11Ctm::Entry> ctmWritten;
+    // The record's bytes (empty when nothing is ours); sent with the next matrix write.
+    QByteArray ctmRecord() const;
+    void queueCtmRecord();
+    // Puts back the output's original matrix while `live` (its matrix now) is ours, and
+    // forgets the output; false when the write fails.
+    bool putBackCtm(const X11Layout::Output& output, const std::vector<unsigned long>& live);
+    // Puts back the originals on outputs a previous run left showing its matrix.
     void recoverCtm();
 
     std::unique_ptr<LocalKeyFilter> localKeys;

@@ -111,3 +111,27 @@ DisplayError X11Desktop::write(DisplayID id, quint32 count, const float* red, co
     if (!d_->x->writeGamma(c->id, ramp[0], ramp[1], ramp[2])) return DisplayError::Failure;
     return DisplayError::Success;
 }
+
+// One root-window property per output, named after its connector: "_QUORVEL_GAMMA_DP-1".
+QString X11Desktop::State::gammaRecordName(DisplayID id)
+{
+    const X11Layout* l = current();
+    const X11Layout::Output* o = l ? display(*l, id) : nullptr;
+    return o ? QStringLiteral("_QUORVEL_GAMMA_") + o->name : QString();
+}
+
+bool X11Desktop::keepRecord(DisplayID id, const QByteArray& bytes)
+{
+    const QString name = d_->gammaRecordName(id);
+    if (name.isEmpty()) return false;
+    if (bytes.isEmpty()) return d_->x->setRootRecord(name, {});
+    d_->x->queueRootRecord(name, bytes);
+    return true;
+}
+
+std::optional<QByteArray> X11Desktop::record(DisplayID id) const
+{
+    const QString name = d_->gammaRecordName(id);
+    if (name.isEmpty()) return std::nullopt;
+    return d_->x->rootRecord(name);
+}

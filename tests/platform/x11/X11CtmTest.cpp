@@ -1,4 +1,4 @@
-// The colour-matrix property's number format and the record of written matrices.
+// The colour-matrix property's number format and the record of matrices from before and written.
 
 #include "platform/x11/X11Ctm.h"
 
@@ -29,8 +29,9 @@ TEST(X11Ctm, EntriesAreSignMagnitudeWithThirtyTwoFractionBits)
 TEST(X11Ctm, RecordKeepsWellFormedLinesOnly)
 {
     const float m[9] = {0.6f, 0.3f, 0.1f, 0.2f, 0.7f, 0.1f, 0.2f, 0.3f, -0.5f};
-    const std::vector<X11Ctm::Entry> entries = {{QStringLiteral("DUMMY1"), X11Ctm::encode(m)},
-                                                {QStringLiteral("eDP-1"), X11Ctm::identity()}};
+    // Per output the matrix from before and the one written.
+    const std::vector<X11Ctm::Entry> entries = {{QStringLiteral("DUMMY1"), X11Ctm::identity(), X11Ctm::encode(m)},
+                                                {QStringLiteral("eDP-1"), X11Ctm::encode(m), X11Ctm::identity()}};
     QByteArray bytes = X11Ctm::writeRecord(entries);
     EXPECT_EQ(X11Ctm::parseRecord(bytes), entries);
     bytes += "bad line\n";
@@ -38,7 +39,9 @@ TEST(X11Ctm, RecordKeepsWellFormedLinesOnly)
     bytes += "DP-1 " + QByteArray("zzzzzzzzzzzzzzzz ").repeated(9) + "\n";
     EXPECT_EQ(X11Ctm::parseRecord(bytes), entries);
     // A name the record cannot hold is not written.
-    EXPECT_TRUE(X11Ctm::writeRecord({{QStringLiteral("two words"), X11Ctm::identity()}}).isEmpty());
+    EXPECT_TRUE(X11Ctm::writeRecord({{QStringLiteral("two words"), X11Ctm::identity(), X11Ctm::identity()}}).isEmpty());
+    // A line with one matrix only is not a record of both.
+    EXPECT_TRUE(X11Ctm::parseRecord("DUMMY1" + QByteArray(" 0000000100000000").repeated(9) + "\n").empty());
 }
 
 } // namespace

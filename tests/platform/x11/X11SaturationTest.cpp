@@ -58,9 +58,12 @@ protected:
     }
 };
 
-TEST_F(X11Saturation, HalfSaturationWritesTheMatrixAndStopPutsBackTheIdentity)
+// The matrix the output had before, the identity or one set by the user or another
+// program, is what stop puts back.
+TEST_F(X11Saturation, HalfSaturationWritesTheMatrixAndStopPutsBackTheOneFromBefore)
 {
-    probe->setCtm(withMatrix, identity());
+  for (const std::vector<unsigned long>& before : {identity(), saturated(0.7)}) {
+    probe->setCtm(withMatrix, before);
     Saturation s;
     s.update(0.5, id(withMatrix));
     EXPECT_EQ(s.info.get(), QStringLiteral("실시간 보정 준비 중"));
@@ -78,8 +81,9 @@ TEST_F(X11Saturation, HalfSaturationWritesTheMatrixAndStopPutsBackTheIdentity)
     EXPECT_EQ(probe->ctm(withMatrix), saturated(0.8));
 
     s.stop();
-    EXPECT_EQ(probe->ctm(withMatrix), identity());
+    EXPECT_EQ(probe->ctm(withMatrix), before);
     EXPECT_EQ(s.value.get(), 1);
+  }
 }
 
 TEST_F(X11Saturation, EscapeTypedAnywhereTurnsSaturationOff)
@@ -165,9 +169,16 @@ protected:
     }
 };
 
-TEST_F(X11SaturationProgram, TerminationSignalLeavesTheIdentity)
+// A matrix set on the output before the program saturated it.
+const std::vector<unsigned long>& matrixFromBefore()
 {
-    probe->setCtm(withMatrix, identity());
+    static const std::vector<unsigned long> m = saturated(0.7);
+    return m;
+}
+
+TEST_F(X11SaturationProgram, TerminationSignalPutsBackTheMatrixFromBefore)
+{
+    probe->setCtm(withMatrix, matrixFromBefore());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     writeStore(folder.path(), withMatrix);
@@ -183,66 +194,44 @@ TEST_F(X11SaturationProgram, TerminationSignalLeavesTheIdentity)
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(probe->ctm(withMatrix), identity());
+    EXPECT_EQ(probe->ctm(withMatrix), matrixFromBefore());
+    EXPECT_TRUE(probe->rootRecords().isEmpty());
     EXPECT_TRUE(probe->resetLayout());
 }
 
+// Killed while saturating: the next start on the same server puts back the matrix from
+// before, however that start spells the display, and leaves a matrix that someone else
+// set after the kill.
 TEST_F(X11SaturationProgram, KilledRunIsPutRightByTheNextStart)
 {
-    probe->setCtm(withMatrix, identity());
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    writeStore(folder.path(), withMatrix);
-    QProcess program;
-    const bool saturatedRun = startSaturated(program, folder.path());
-    // kill() sends SIGKILL to the child this test started: nothing of the program runs.
-    program.kill();
-    program.waitForFinished(5000);
-    ASSERT_TRUE(saturatedRun) << program.readAllStandardError().toStdString();
-    ASSERT_EQ(probe->ctm(withMatrix), saturated(0.5)) << "the killed run left its matrix";
+    struct Case {
+        QString spelling;
+        bool changedAfterTheKill;
+    };
+    for (const Case& k : {Case{display, false}, Case{display + QStringLiteral(".0"), false}, Case{display, true}}) {
+        SCOPED_TRACE(testing::Message() << k.spelling.toStdString() << (k.changedAfterTheKill ? ", changed" : ""));
+        probe->setCtm(withMatrix, matrixFromBefore());
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        writeStore(folder.path(), withMatrix);
+        QProcess program;
+        const bool saturatedRun = startSaturated(program, folder.path());
+        // kill() sends SIGKILL to the child this test started: nothing of the program runs.
+        program.kill();
+        program.waitForFinished(5000);
+        ASSERT_TRUE(saturatedRun) << program.readAllStandardError().toStdString();
+        ASSERT_EQ(probe->ctm(withMatrix), saturated(0.5)) << "the killed run left its matrix";
+        const std::vector<unsigned long> other = saturated(0.3);
+        if (k.changedAfterTheKill) probe->setCtm(withMatrix, other);
 
-    // The next start on the same runtime folder finds the record and puts the identity back.
-    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
-    desktop.reset();
-    QString error;
-    desktop = X11Desktop::open(display, &error);
-    qputenv("XDG_RUNTIME_DIR", previous);
-    ASSERT_TRUE(desktop) << error.toStdString();
-    EXPECT_EQ(probe->ctm(withMatrix), identity());
-    EXPECT_TRUE(probe->resetLayout());
-}
-
-// A matrix someone else set after the killed run is not ours to put back.
-TEST_F(X11SaturationProgram, RecoveryLeavesAMatrixSetBySomeoneElse)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString record = folder.path() + QStringLiteral("/quorvel-ctm-")
-                           + QString(display).replace(QLatin1Char(':'), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'));
-    QFile file(record);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // What a run recorded: saturation 0.5 on the output, in the record's hexadecimal words.
-    QByteArray line = withMatrix.toLatin1();
-    const std::vector<unsigned long> half = saturated(0.5);
-    for (int i = 0; i < 9; ++i) {
-        const unsigned long long raw = half[2 * i] | (static_cast<unsigned long long>(half[2 * i + 1]) << 32);
-        line += ' ' + QByteArray::number(raw, 16).rightJustified(16, '0');
+        // The next start, in a runtime folder of its own: the record lives on the server.
+        desktop.reset();
+        QString error;
+        desktop = X11Desktop::open(k.spelling, &error);
+        ASSERT_TRUE(desktop) << error.toStdString();
+        EXPECT_EQ(probe->ctm(withMatrix), k.changedAfterTheKill ? other : matrixFromBefore());
+        EXPECT_TRUE(probe->rootRecords().isEmpty()) << "the record is done with";
     }
-    file.write(line + '\n');
-    file.close();
-    const std::vector<unsigned long> other = saturated(0.3);
-    probe->setCtm(withMatrix, other);
-
-    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
-    desktop.reset();
-    QString error;
-    desktop = X11Desktop::open(display, &error);
-    qputenv("XDG_RUNTIME_DIR", previous);
-    ASSERT_TRUE(desktop) << error.toStdString();
-    EXPECT_EQ(probe->ctm(withMatrix), other);
-    EXPECT_FALSE(QFile::exists(record)) << "the record is done with";
     EXPECT_TRUE(probe->resetLayout());
 }
 

@@ -10,9 +10,12 @@
 #include "platform/qt/PropertyList.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <functional>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -199,4 +202,168 @@ TEST_F(ProgramOnServerTest, KilledProgramLeavesTheOriginalRampsRecoverable)
     for (const QString& name : outputs)
         EXPECT_TRUE(same(probe->gamma(probe->output(name).crtc), originals[name])) << name.toStdString();
     EXPECT_TRUE(probe->resetLayout());
+}
+
+// The program as a user runs it: its panel on the server, a click on the brightness slider,
+// and the program killed at once or a little later, before or after its session memory
+// caught up with the click. The next start must still know the originals: its quit puts
+// them back byte for byte.
+class ProgramKilledAfterAClickTest : public ProgramOnServerTest {
+protected:
+    void SetUp() override
+    {
+        ProgramOnServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        prepare(1.15, 0.1, neutral);
+        // Every start begins at 100 %, and quitting restores the originals.
+        const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+        Defaults::forgetLoadedDomainsForTesting();
+        Defaults store = Defaults::standard();
+        store.set(QStringLiteral("resumeLast"), PlistValue(false));
+        store.set(QStringLiteral("restoreOriginal"), PlistValue(true));
+        store.remove(QStringLiteral("lastAdjustments"));
+        Defaults::forgetLoadedDomainsForTesting();
+        qputenv("XDG_CONFIG_HOME", previous);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+
+    // Another start of the program: it asks the running copy for its panel and ends.
+    bool present()
+    {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(QUORVEL_BINARY), {});
+        const bool ended = second.waitForFinished(20000);
+        if (ended && second.exitCode() != 0) ADD_FAILURE() << second.readAllStandardError().toStdString();
+        return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    }
+
+    // The frame of the program's panel once it shows (a tall window of the program's own).
+    std::optional<Rect> panelOf(const QProcess& program)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            for (unsigned long w : probe->clientsOf(program.processId()))
+                if (const std::optional<Rect> f = probe->frame(w); f && f->height() > 600) return f;
+            QThread::msleep(20);
+        }
+        return std::nullopt;
+    }
+
+    // Starts the program and brings its panel up; the panel's frame.
+    std::optional<Rect> startWithPanel(QProcess& program)
+    {
+        // Running once it listens; a second start before that could be the one that runs.
+        // (A killed copy's socket is left behind: it goes first, so only a new one counts.)
+        const QString socket = QDir(folder.path()).filePath(QStringLiteral("quorvel.socket"));
+        QFile::remove(socket);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVEL_BINARY), {});
+        if (!program.waitForStarted()) return std::nullopt;
+        QDeadlineTimer listening(20000);
+        while (!QFileInfo::exists(socket) && program.state() == QProcess::Running && !listening.hasExpired())
+            program.waitForFinished(10);
+        if (!present()) {
+            ADD_FAILURE() << "a second start did not end successfully";
+            return std::nullopt;
+        }
+        return panelOf(program);
+    }
+
+    bool showsOriginals()
+    {
+        for (const QString& name : outputs)
+            if (!same(probe->gamma(probe->output(name).crtc), originals[name])) return false;
+        return true;
+    }
+
+    static void stop(QProcess& program)
+    {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+};
+
+TEST_F(ProgramKilledAfterAClickTest, OriginalRampsComeBackWheneverTheKillCame)
+{
+    const unsigned long crtc = probe->output(QStringLiteral("DUMMY0")).crtc;
+    int trial = 0;
+    for (const double delay : {0.0, 0.05, 0.3, 0.7, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "killed " << delay << " s after the click");
+        // Two clicks on the brightness slider, the second one killed after `delay`: the
+        // first change may already be in the memory, the second not yet.
+        QProcess program;
+        const std::optional<Rect> panel = startWithPanel(program);
+        if (!panel) {
+            stop(program);
+            FAIL() << "the panel did not show: " << program.readAllStandardError().toStdString();
+        }
+        const int sliderY = int(panel->minY()) + 348;
+        const int sliderX = int(panel->minX()) + 84;
+        XProbe::Ramp before = probe->gamma(crtc);
+        for (const int percent : {60, 25 + 5 * (trial++)}) {
+            probe->click(sliderX + 172 * percent / 100, sliderY);
+            QDeadlineTimer changed(10000);
+            while (same(probe->gamma(crtc), before) && !changed.hasExpired()) QThread::msleep(2);
+            if (changed.hasExpired()) {
+                stop(program);
+                FAIL() << "the click changed nothing";
+            }
+            before = probe->gamma(crtc);
+        }
+        QThread::usleep(static_cast<unsigned long>(delay * 1e6));
+        stop(program); // SIGKILL, to the child this test started only
+        ASSERT_FALSE(same(probe->gamma(crtc), originals[QStringLiteral("DUMMY0")])) << "a kill puts nothing back";
+
+        // The next start, brought up as a user would, and its normal quit.
+        QProcess next;
+        if (!startWithPanel(next)) {
+            stop(next);
+            FAIL() << "the next start did not show its panel: " << next.readAllStandardError().toStdString();
+        }
+        next.terminate();
+        ASSERT_TRUE(next.waitForFinished(10000));
+        EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+        EXPECT_TRUE(showsOriginals());
+        for (const QString& name : outputs) probe->setGamma(probe->output(name).crtc, originals[name]);
+    }
+    EXPECT_TRUE(probe->rootRecords().isEmpty()) << probe->rootRecords().join(u' ').toStdString();
+}
+
+// Two copies started at the same moment, both with a correction to resume: one runs and
+// the other ends at once, so that neither takes the other's adjusted ramps for originals.
+TEST_F(ProgramOnServerTest, TwoCopiesStartedTogetherLeaveOneRunning)
+{
+    std::vector<double> v = neutral;
+    v[0] = 65; // brightness
+    prepare(1.2, 0.1, v);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        QProcess copies[2];
+        for (QProcess& c : copies) c.setProcessEnvironment(env);
+        for (QProcess& c : copies) c.start(QStringLiteral(QUORVEL_BINARY), {});
+        for (QProcess& c : copies) ASSERT_TRUE(c.waitForStarted());
+        // One of them ends by itself, successfully; the other adjusts every output.
+        QDeadlineTimer deadline(20000);
+        auto running = [&] { return int(copies[0].state() == QProcess::Running) + int(copies[1].state() == QProcess::Running); };
+        while (running() == 2 && !deadline.hasExpired())
+            for (QProcess& c : copies) c.waitForFinished(10);
+        while (!everyOutputAdjusted() && !deadline.hasExpired()) QThread::msleep(20);
+        QThread::msleep(300); // a second copy that kept running would have adjusted by now too
+        const int left = running();
+        for (QProcess& c : copies) {
+            if (c.state() != QProcess::Running) {
+                EXPECT_EQ(c.exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(c.exitCode(), 0) << c.readAllStandardError().toStdString();
+            }
+            c.terminate(); // SIGTERM to the copies this test started
+        }
+        for (QProcess& c : copies)
+            if (c.state() != QProcess::NotRunning) ASSERT_TRUE(c.waitForFinished(10000));
+        EXPECT_EQ(left, 1) << "exactly one copy keeps running";
+        for (const QString& name : outputs)
+            EXPECT_TRUE(same(probe->gamma(probe->output(name).crtc), originals[name])) << name.toStdString();
+        for (const QString& name : outputs) probe->setGamma(probe->output(name).crtc, originals[name]);
+    }
 }

@@ -180,6 +180,9 @@ bool XProbe::addMonitor(const QString& name, const Rect& rect, unsigned long out
 
 bool XProbe::resetLayout()
 {
+    // Records a run of the program left on the root window go too.
+    for (const QString& name : rootRecords())
+        XDeleteProperty(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, name.toLatin1().constData(), False));
     // Monitors a split test left (a failed one) go first.
     for (const Monitor& m : monitors())
         if (m.name.startsWith(QLatin1String("QUORVEL-")))
@@ -576,6 +579,31 @@ std::vector<unsigned long> XProbe::property(unsigned long window, const char* na
     }
     if (data) XFree(data);
     return values;
+}
+
+QStringList XProbe::rootRecords()
+{
+    QStringList names;
+    int n = 0;
+    Atom* atoms = XListProperties(dpy_, DefaultRootWindow(dpy_), &n);
+    for (int i = 0; i < n; ++i) {
+        char* name = XGetAtomName(dpy_, atoms[i]);
+        if (name && QByteArray(name).startsWith("_QUORVEL_")) names << QString::fromLatin1(name);
+        if (name) XFree(name);
+    }
+    if (atoms) XFree(atoms);
+    names.sort();
+    return names;
+}
+
+std::vector<unsigned long> XProbe::clientsOf(qint64 pid)
+{
+    std::vector<unsigned long> out;
+    for (unsigned long w : property(DefaultRootWindow(dpy_), "_NET_CLIENT_LIST")) {
+        const std::vector<unsigned long> owner = property(w, "_NET_WM_PID");
+        if (!owner.empty() && qint64(owner[0]) == pid) out.push_back(w);
+    }
+    return out;
 }
 
 void XProbe::setFullScreen(unsigned long window, bool on)

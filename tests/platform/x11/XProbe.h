@@ -49,7 +49,7 @@ public:
     // Runs xrandr on the display; true when it succeeds.
     bool xrandr(const QStringList& arguments);
     // Three outputs at 1920x1080 side by side, DUMMY0 primary, identity gamma, no colour
-    // matrix; removes modes tests added.
+    // matrix, no records of the program on the root window; removes modes tests added.
     bool resetLayout();
     // Publishes `edid` as the output's EDID property (as a driver would on hot-plug);
     // an empty one removes it.
@@ -117,6 +117,10 @@ public:
     // Raises the window's top-level frame above all its siblings.
     void raise(unsigned long window);
     unsigned long internAtom(const char* name) { return atom(name); }
+    // The managed windows whose _NET_WM_PID is `pid`.
+    std::vector<unsigned long> clientsOf(qint64 pid);
+    // The names of the root window's properties that this program's records use.
+    QStringList rootRecords();
     void setFullScreen(unsigned long window, bool on);
     void iconify(unsigned long window);
 

@@ -1,0 +1,104 @@
+#include "core/KeptOriginal.h"
+
+#include "core/Tables.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QByteArray magic = QByteArrayLiteral("QVK1");
+constexpr std::size_t maxShown = 2;
+
+void put32(QByteArray& out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+void put64(QByteArray& out, quint64 v)
+{
+    char b[8];
+    qToLittleEndian(v, b);
+    out.append(b, 8);
+}
+
+template <typename T>
+T take(const char*& at)
+{
+    const T v = qFromLittleEndian<T>(at);
+    at += sizeof(T);
+    return v;
+}
+
+} // namespace
+
+void KeptOriginal::showing(const std::vector<double>& values)
+{
+    if (!shown.empty() && shown.front() == values) return;
+    shown.insert(shown.begin(), values);
+    if (shown.size() > maxShown) shown.resize(maxShown);
+}
+
+std::optional<std::vector<double>> KeptOriginal::shownOn(const Curve& live) const
+{
+    for (const std::vector<double>& v : shown)
+        if (live.agrees(original.adjusted(v))) return v;
+    return std::nullopt;
+}
+
+QByteArray KeptOriginal::encode() const
+{
+    QByteArray out = magic;
+    const std::size_t n = original.rgb.empty() ? 0 : original.rgb[0].size();
+    put32(out, quint32(n));
+    put32(out, quint32(shown.size()));
+    for (const std::vector<double>& v : shown)
+        for (std::size_t i = 0; i < neutral.size(); ++i) {
+            quint64 bits = 0;
+            const double d = i < v.size() ? v[i] : 0.0;
+            std::memcpy(&bits, &d, 8);
+            put64(out, bits);
+        }
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t j = 0; j < n; ++j) {
+            quint32 bits = 0;
+            const float f = c < original.rgb.size() && j < original.rgb[c].size() ? original.rgb[c][j] : 0.0f;
+            std::memcpy(&bits, &f, 4);
+            put32(out, bits);
+        }
+    return out;
+}
+
+std::optional<KeptOriginal> KeptOriginal::decode(const QByteArray& bytes)
+{
+    const qsizetype header = magic.size() + 8;
+    if (bytes.size() < header || !bytes.startsWith(magic)) return std::nullopt;
+    const char* at = bytes.constData() + magic.size();
+    const quint32 n = take<quint32>(at);
+    const quint32 k = take<quint32>(at);
+    if (n < 2 || n > 65536 || k < 1 || k > maxShown) return std::nullopt;
+    const qsizetype size = header + qsizetype(k) * qsizetype(neutral.size()) * 8 + 3 * qsizetype(n) * 4;
+    if (bytes.size() != size) return std::nullopt;
+
+    KeptOriginal kept;
+    for (quint32 i = 0; i < k; ++i) {
+        std::vector<double> v(neutral.size());
+        for (double& d : v) {
+            const quint64 bits = take<quint64>(at);
+            std::memcpy(&d, &bits, 8);
+            if (!std::isfinite(d)) return std::nullopt;
+        }
+        kept.shown.push_back(std::move(v));
+    }
+    kept.original.rgb.assign(3, std::vector<float>(n));
+    for (std::vector<float>& table : kept.original.rgb)
+        for (float& f : table) {
+            const quint32 bits = take<quint32>(at);
+            std::memcpy(&f, &bits, 4);
+            if (!std::isfinite(f)) return std::nullopt;
+        }
+    return kept;
+}

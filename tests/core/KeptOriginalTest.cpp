@@ -1,0 +1,79 @@
+// The gamma record kept on the server: what it keeps, which bytes it refuses (anyone on
+// the server can write them), and which adjustment of ours a live curve shows.
+
+#include "core/KeptOriginal.h"
+#include "core/Tables.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+KeptOriginal sample()
+{
+    KeptOriginal k;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<float> t(256);
+        for (std::size_t j = 0; j < t.size(); ++j) t[j] = float(std::pow(j / 255.0, 1.2 + 0.1 * c));
+        k.original.rgb.push_back(t);
+    }
+    std::vector<double> a = neutral, b = neutral;
+    a[0] = 60;
+    b[0] = 35;
+    k.showing(a);
+    k.showing(b);
+    return k;
+}
+
+TEST(KeptOriginal, KeepsTheOriginalAndTheLastTwoVectors)
+{
+    KeptOriginal k = sample();
+    std::vector<double> c = neutral;
+    c[6] = 20;
+    k.showing(c);
+    k.showing(c);
+    ASSERT_EQ(k.shown.size(), 2u);
+    EXPECT_EQ(k.shown[0], c);
+    EXPECT_EQ(k.shown[1][0], 35);
+
+    const std::optional<KeptOriginal> back = KeptOriginal::decode(k.encode());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->original.sameTables(k.original));
+    EXPECT_EQ(back->shown, k.shown);
+
+    // Which of ours the display shows: the newest first, else the one before, else none.
+    EXPECT_EQ(k.shownOn(k.original.adjusted(c)), c);
+    EXPECT_EQ(k.shownOn(k.original.adjusted(k.shown[1])), k.shown[1]);
+    std::vector<double> theirs = neutral;
+    theirs[0] = 80;
+    EXPECT_FALSE(k.shownOn(k.original.adjusted(theirs)));
+}
+
+TEST(KeptOriginal, RefusesBytesThatAreNotExactlyARecord)
+{
+    const QByteArray good = sample().encode();
+    auto with32 = [&](int at, quint32 v) {
+        QByteArray b = good;
+        qToLittleEndian(v, b.data() + at);
+        return b;
+    };
+    QByteArray nan = good;
+    const double notANumber = std::nan("");
+    std::memcpy(nan.data() + 12, &notANumber, 8);
+    const std::vector<std::pair<const char*, QByteArray>> bad = {
+        {"empty", QByteArray()},
+        {"other magic", QByteArray("QVK2") + good.mid(4)},
+        {"one byte short", good.chopped(1)},
+        {"one byte more", good + '\0'},
+        {"length 1", with32(4, 1)},
+        {"length 65537", with32(4, 65537)},
+        {"no vector", with32(8, 0)},
+        {"three vectors", with32(8, 3)},
+        {"a NaN value", nan},
+    };
+    for (const auto& [what, bytes] : bad) EXPECT_FALSE(KeptOriginal::decode(bytes)) << what;
+}
+
+} // namespace
