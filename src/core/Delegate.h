@@ -46,12 +46,13 @@ public:
     void anchor();
     void track();
     void undoFromMenu();
-    void checkForDistributionUpdate();
     // The reopen request of a second start: presents the panel.
     bool applicationShouldHandleReopen();
     void applicationWillTerminate();
 
     QSystemTrayIcon* trayIcon() const { return item_; }
+    // The tray menu: quit, and the Edit menu with its undo.
+    QMenu* menu() const { return menu_.get(); }
     PanelRoot* root() const { return root_; }
 
 protected:
@@ -62,14 +63,18 @@ private:
     // A dismissal because the user went elsewhere (a click outside, another program
     // activated), remembered so the tray click that caused it is not taken as a reopen.
     void dismissOnLeaving();
-    void mousePressedAnywhere();
-    // Whether `at` (root coordinates) lies in a window of this program that takes clicks.
-    bool ownWindowAt(const QPoint& at) const;
+    // A press anywhere on the desktop, at `at` in global display points.
+    void mousePressedAnywhere(Point at);
+    // Whether a point in root pixels lies in a window of this program that takes clicks.
+    bool ownWindowAt(QPointF root) const;
     void startTracking();
     void stopTracking();
     void raiseFloatingWindows();
     void windowDidResignKey();
     void applicationDidResignActive();
+    void displaysChanged();
+    void menuWillOpen();
+    bool displaysChanging() const;
     bool handleKey(class QKeyEvent* key);
     // The tray button in bottom-left screen coordinates, and the visible frame of its
     // screen; false when neither a tray nor a screen exists.
@@ -88,6 +93,13 @@ private:
     struct Dismissal {
         double at = 0; // scheduler seconds
         Point cursor;  // global display points
+        bool onPreferences = false; // the page the panel showed
     };
+    // The panel the tray menu was opened over when the opening right-click closed it.
+    struct MenuOverPanel {
+        bool onPreferences = false;
+    };
+    std::optional<MenuOverPanel> menuOverPanel_;
     std::optional<Dismissal> lastDismissal_;
+    std::optional<double> lastDisplayChange_; // scheduler seconds
 };

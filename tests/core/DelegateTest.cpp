@@ -10,7 +10,9 @@
 
 #include "ProgramEnvironment.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -20,20 +22,20 @@ namespace {
 // The desktop-wide mouse monitor: the test presses a button at the simulated cursor.
 class PressMonitor : public MouseMonitor {
 public:
-    MouseMonitorID addMouseDownMonitor(std::function<void(int)> pressed) override
+    MouseMonitorID addMouseDownMonitor(std::function<void(int, Point)> pressed) override
     {
         monitors[++last] = std::move(pressed);
         return last;
     }
     void removeMouseDownMonitor(MouseMonitorID id) override { monitors.erase(id); }
-    void press()
+    void press(Point at, int button = 0)
     {
         const auto copy = monitors;
-        for (const auto& [id, fn] : copy) fn(0);
+        for (const auto& [id, fn] : copy) fn(button, at);
     }
 
 private:
-    std::map<MouseMonitorID, std::function<void(int)>> monitors;
+    std::map<MouseMonitorID, std::function<void(int, Point)>> monitors;
     MouseMonitorID last = 0;
 };
 
@@ -50,10 +52,13 @@ protected:
 
     // The simulated cursor is in global display points; the offscreen screen's origin is
     // the root origin, so Qt positions are the same numbers.
-    void pressAt(QPoint at)
+    void pressAt(QPoint at) { pressAt(at, at); }
+    // A press at one place while the pointer, as the desktop reports it now, is at another:
+    // a tap with no pointer motion before it, or a pointer that moved on since.
+    void pressAt(QPoint at, QPoint cursor)
     {
-        sim.cursor = Point{double(at.x()), double(at.y())};
-        mice.press();
+        sim.cursor = Point{double(cursor.x()), double(cursor.y())};
+        mice.press(Point{double(at.x()), double(at.y())});
     }
     void clickIconAt(QPoint at)
     {
@@ -175,7 +180,7 @@ TEST_F(DelegateTest, HiddenPanelMakesNoWakeups)
 TEST_F(DelegateTest, TrayClickTogglesWithoutIconGeometry)
 {
     AttachedPanel& panel = delegate->panel;
-    const QPoint icon(500, 12);
+    const QPoint icon(500, 60); // below the top of the visible frame
     clickIconAt(icon);
     ASSERT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.geometry().top(), icon.y() + 12 + 5); // 5 below an icon-sized square
@@ -219,20 +224,94 @@ TEST_F(DelegateTest, PressesInOwnWindowsKeepThePanel)
         const char* what;
         QPoint at;
         bool staysOpen;
+        QPoint cursor; // where the desktop says the pointer is now; null: at the press
     };
     const Case cases[] = {
         {"in the panel", QPoint(), true},
         {"in another window of ours", QPoint(50, 50), true},
         {"in a window that lets clicks through", QPoint(50, 250), false},
         {"on nothing of ours", QPoint(300, 500), false},
+        {"a tap in the panel, the pointer still elsewhere", QPoint(), true, QPoint(300, 500)},
+        {"a tap elsewhere, the pointer still over the panel", QPoint(300, 500), false, QPoint(-1, -1)},
     };
     for (const Case& k : cases) {
         delegate->present();
         ASSERT_TRUE(panel.isVisible());
         ASSERT_FALSE(panel.geometry().intersects(own.geometry()));
-        pressAt(k.at.isNull() ? panel.geometry().center() : k.at);
+        const QPoint at = k.at.isNull() ? panel.geometry().center() : k.at;
+        QPoint cursor = k.cursor.isNull() ? at : k.cursor;
+        if (cursor == QPoint(-1, -1)) cursor = panel.geometry().center();
+        pressAt(at, cursor);
         EXPECT_EQ(panel.isVisible(), k.staysOpen) << k.what;
     }
+}
+
+// The tray menu's undo. On a tray without icon geometry the right-click that opens the
+// menu reaches the outside-click monitor first and closes the panel; the menu still
+// answers for the panel as it was, with the Edit menu's rules.
+TEST_F(DelegateTest, TrayMenuUndoWorksAfterItsOwnRightClickClosedThePanel)
+{
+    Control& c = delegate->c;
+    AttachedPanel& panel = delegate->panel;
+    QAction* undo = nullptr;
+    for (QAction* a : delegate->menu()->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("실행 취소")) undo = a;
+    ASSERT_TRUE(undo);
+    int undone = 0;
+    const auto record = [&] {
+        c.remember([&undone](Control&) {
+            ++undone;
+            return true;
+        });
+    };
+    // The icon, where the tray cannot say: left of the panel, which hangs top right.
+    const auto icon = [&] {
+        const QRect g = panel.geometry();
+        return Point{double(g.left() - 100), double(g.top() + 10)};
+    };
+    const auto rightClickOnIcon = [&] {
+        mice.press(icon(), 1);
+        emit delegate->menu()->aboutToShow();
+    };
+
+    struct Case {
+        const char* what;
+        bool preferences;   // the panel showed its preferences page
+        double menuLatency; // seconds between the press and the menu
+        bool undoes;
+    };
+    const Case cases[] = {
+        {"main page", false, 0.1, true},
+        {"preferences page", true, 0.1, false},
+        {"a menu opened long after the panel closed", false, 3, false},
+    };
+    for (const Case& k : cases) {
+        undone = 0;
+        record();
+        delegate->present();
+        if (k.preferences) c.showPreferences();
+        mice.press(icon(), 1);
+        ASSERT_FALSE(panel.isVisible()) << k.what;
+        clock.advance(k.menuLatency);
+        emit delegate->menu()->aboutToShow();
+        undo->trigger();
+        EXPECT_EQ(undone, k.undoes ? 1 : 0) << k.what;
+        c.history = {};
+    }
+
+    // With the panel open (a tray that reports its icon) the menu undoes as before, and
+    // with the panel closed by other means it does nothing.
+    undone = 0;
+    record();
+    delegate->present();
+    emit delegate->menu()->aboutToShow();
+    undo->trigger();
+    EXPECT_EQ(undone, 1);
+    record();
+    delegate->toggle();
+    rightClickOnIcon();
+    undo->trigger();
+    EXPECT_EQ(undone, 1);
 }
 
 // The keys work wherever the focus is in the program, not only in the panel.
