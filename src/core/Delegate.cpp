@@ -36,6 +36,9 @@ constexpr double sameClickSeconds = 1.0;
 constexpr double sameClickDistance = 8;
 // The icon size assumed around a click when the tray reports no icon geometry.
 constexpr int clickedIconSize = 24;
+// How long a desktop-wide press waits for the same press to reach one of our windows
+// through Qt: the two arrive over different connections, in either order.
+constexpr double ownPressSeconds = 0.25;
 // How long after a display change the window manager may still be moving the focus around
 // (re-reading the arrangement, settling windows) without the user having gone elsewhere.
 constexpr double displayChangeSeconds = 3.5;
@@ -121,8 +124,8 @@ void Delegate::applicationDidFinishLaunching()
 
     // Clicks elsewhere dismiss the panel.
     if (MouseMonitor* mice = platform().mouseMonitor()) {
-        outsideClick_ = mice->addMouseDownMonitor([self](int, Point at) {
-            if (self) self->mousePressedAnywhere(at);
+        outsideClick_ = mice->addMouseDownMonitor([self](int) {
+            if (self) self->mousePressedAnywhere();
         });
     }
 
@@ -233,6 +236,7 @@ void Delegate::dismissOnLeaving()
 // it was an instant before, for the undo's rules.
 void Delegate::menuWillOpen()
 {
+    outsidePress_.cancel(); // the right-click that opened the menu leaves the panel open
     menuOverPanel_.reset();
     if (panel.isVisible() || !lastDismissal_) return;
     if (platform().scheduler().now() - lastDismissal_->at <= sameClickSeconds)
@@ -250,29 +254,31 @@ void Delegate::statusItemActivated()
     toggle();
 }
 
-void Delegate::mousePressedAnywhere(Point pressedAt)
+// The desktop-wide press carries no position, and the pointer may have moved on by the time
+// it is heard of (a tap moves it and presses at once). A press in one of this program's
+// windows also reaches Qt, with its own place; a press that does not, within a moment,
+// went elsewhere. Windows that let clicks through never get one. Each of Qt's presses
+// answers for one desktop-wide press only.
+void Delegate::mousePressedAnywhere()
 {
     if (!panel.isVisible()) return;
-    // Compared in root pixels: a window's logical frame and the press meet there on screens
-    // of any device pixel ratio.
-    const QPointF at = rootOfDisplayPoint(pressedAt);
-    if (ownWindowAt(at)) return;
-    if (item_ && toRoot(item_->geometry()).contains(at.toPoint())) return;
-    dismissOnLeaving();
+    Scheduler& scheduler = platform().scheduler();
+    const double pressed = scheduler.now();
+    if (takeOwnPressSince(pressed - ownPressSeconds)) return;
+    outsidePress_.cancel();
+    QPointer<Delegate> self(this);
+    outsidePress_ = scheduler.after(ownPressSeconds, [self, pressed]() {
+        if (!self || self->takeOwnPressSince(pressed - ownPressSeconds)) return;
+        if (self->panel.isVisible()) self->dismissOnLeaving();
+    });
 }
 
-bool Delegate::ownWindowAt(QPointF root) const
+bool Delegate::takeOwnPressSince(double since)
 {
-    for (const QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->windowFlags().testFlag(Qt::WindowTransparentForInput) ||
-            w->testAttribute(Qt::WA_TransparentForMouseEvents))
-            continue;
-        const QRect frame = toRoot(w->frameGeometry());
-        if (root.x() >= frame.left() && root.x() < frame.left() + frame.width() && root.y() >= frame.top() &&
-            root.y() < frame.top() + frame.height())
-            return true;
-    }
-    return false;
+    while (!ownPresses_.empty() && ownPresses_.front().at < since) ownPresses_.pop_front();
+    if (ownPresses_.empty()) return false;
+    ownPresses_.pop_front();
+    return true;
 }
 
 void Delegate::startTracking()
@@ -378,9 +384,15 @@ bool Delegate::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys count wherever the focus is in the program: the panel, the countdown, a popover.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) return handleKey(static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == &panel)
-        raiseFloatingWindows();
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        // A press in one of our windows; Qt hands it to each widget up the chain that
+        // does not take it, all with the one timestamp.
+        const auto timestamp = static_cast<QMouseEvent*>(event)->timestamp();
+        if (ownPresses_.empty() || ownPresses_.back().timestamp != timestamp)
+            ownPresses_.push_back({timestamp, platform().scheduler().now()});
+        if (window == &panel) raiseFloatingWindows();
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         c.dragKey = std::nullopt; // the next slider drag records a new undo entry
     return QObject::eventFilter(watched, event);

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -63,10 +64,11 @@ private:
     // A dismissal because the user went elsewhere (a click outside, another program
     // activated), remembered so the tray click that caused it is not taken as a reopen.
     void dismissOnLeaving();
-    // A press anywhere on the desktop, at `at` in global display points.
-    void mousePressedAnywhere(Point at);
-    // Whether a point in root pixels lies in a window of this program that takes clicks.
-    bool ownWindowAt(QPointF root) const;
+    // A press anywhere on the desktop.
+    void mousePressedAnywhere();
+    // Whether Qt delivered a press to one of our windows since then that no desktop-wide
+    // press has claimed yet; the oldest such is claimed.
+    bool takeOwnPressSince(double since);
     void startTracking();
     void stopTracking();
     void raiseFloatingWindows();
@@ -102,4 +104,10 @@ private:
     std::optional<MenuOverPanel> menuOverPanel_;
     std::optional<Dismissal> lastDismissal_;
     std::optional<double> lastDisplayChange_; // scheduler seconds
+    struct OwnPress {
+        quint64 timestamp = 0; // the window system's time of the press
+        double at = 0;         // scheduler seconds
+    };
+    std::deque<OwnPress> ownPresses_; // Qt's presses in our windows not yet matched
+    WorkItem outsidePress_;                   // the dismissal of a press outside, waiting
 };

@@ -3,8 +3,6 @@
 // A global monitor of mouse-button presses anywhere on the desktop, including those that go
 // to other programs' windows.
 
-#include "Geometry.h"
-
 #include <QtGlobal>
 #include <functional>
 
@@ -15,11 +13,9 @@ public:
     virtual ~MouseMonitor() = default;
 
     // `pressed` runs on the main thread for every button press, with the button as the
-    // input services number them (0 left, 1 right, 2 other) and where the press was, in
-    // global display points: a press can come without any pointer motion before it (a
-    // touch tap), and the pointer may have moved on by the time the monitor runs.
-    // Returns 0 when the platform cannot watch the mouse globally.
-    virtual MouseMonitorID addMouseDownMonitor(std::function<void(int button, Point at)> pressed) = 0;
+    // input services number them (0 left, 1 right, 2 other). Returns 0 when the platform
+    // cannot watch the mouse globally.
+    virtual MouseMonitorID addMouseDownMonitor(std::function<void(int button)> pressed) = 0;
     // Stops a monitor; unknown IDs are ignored.
     virtual void removeMouseDownMonitor(MouseMonitorID id) = 0;
 };

@@ -22,20 +22,20 @@ namespace {
 // The desktop-wide mouse monitor: the test presses a button at the simulated cursor.
 class PressMonitor : public MouseMonitor {
 public:
-    MouseMonitorID addMouseDownMonitor(std::function<void(int, Point)> pressed) override
+    MouseMonitorID addMouseDownMonitor(std::function<void(int)> pressed) override
     {
         monitors[++last] = std::move(pressed);
         return last;
     }
     void removeMouseDownMonitor(MouseMonitorID id) override { monitors.erase(id); }
-    void press(Point at, int button = 0)
+    void press(int button = 0)
     {
         const auto copy = monitors;
-        for (const auto& [id, fn] : copy) fn(button, at);
+        for (const auto& [id, fn] : copy) fn(button);
     }
 
 private:
-    std::map<MouseMonitorID, std::function<void(int, Point)>> monitors;
+    std::map<MouseMonitorID, std::function<void(int)>> monitors;
     MouseMonitorID last = 0;
 };
 
@@ -52,13 +52,20 @@ protected:
 
     // The simulated cursor is in global display points; the offscreen screen's origin is
     // the root origin, so Qt positions are the same numbers.
-    void pressAt(QPoint at) { pressAt(at, at); }
-    // A press at one place while the pointer, as the desktop reports it now, is at another:
-    // a tap with no pointer motion before it, or a pointer that moved on since.
-    void pressAt(QPoint at, QPoint cursor)
+    // A press the desktop-wide monitor hears of; `window` is the window of ours that Qt
+    // delivers it to as well, none for a press elsewhere. The pointer is left where it
+    // was: a press need not come with any motion. Then the moment an answer takes passes.
+    void pressOn(QWidget* window, int button = 0)
     {
-        sim.cursor = Point{double(cursor.x()), double(cursor.y())};
-        mice.press(Point{double(at.x()), double(at.y())});
+        if (window) QTest::mousePress(window, Qt::LeftButton, {}, QPoint(5, 5));
+        mice.press(button);
+        if (window) QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(5, 5));
+        clock.advance(0.3);
+    }
+    void pressAt(QPoint at)
+    {
+        sim.cursor = Point{double(at.x()), double(at.y())};
+        pressOn(nullptr);
     }
     void clickIconAt(QPoint at)
     {
@@ -222,28 +229,42 @@ TEST_F(DelegateTest, PressesInOwnWindowsKeepThePanel)
 
     struct Case {
         const char* what;
-        QPoint at;
+        QWidget* qtTarget; // the window Qt delivers the press to; none: it went elsewhere
         bool staysOpen;
-        QPoint cursor; // where the desktop says the pointer is now; null: at the press
     };
     const Case cases[] = {
-        {"in the panel", QPoint(), true},
-        {"in another window of ours", QPoint(50, 50), true},
-        {"in a window that lets clicks through", QPoint(50, 250), false},
-        {"on nothing of ours", QPoint(300, 500), false},
-        {"a tap in the panel, the pointer still elsewhere", QPoint(), true, QPoint(300, 500)},
-        {"a tap elsewhere, the pointer still over the panel", QPoint(300, 500), false, QPoint(-1, -1)},
+        {"in the panel", &panel, true},
+        {"in another window of ours", &own, true},
+        {"in a window that lets clicks through (Qt gets none)", nullptr, false},
+        {"on nothing of ours", nullptr, false},
     };
     for (const Case& k : cases) {
         delegate->present();
         ASSERT_TRUE(panel.isVisible());
-        ASSERT_FALSE(panel.geometry().intersects(own.geometry()));
-        const QPoint at = k.at.isNull() ? panel.geometry().center() : k.at;
-        QPoint cursor = k.cursor.isNull() ? at : k.cursor;
-        if (cursor == QPoint(-1, -1)) cursor = panel.geometry().center();
-        pressAt(at, cursor);
+        // The desktop says the pointer is far from the panel, as after a tap with no
+        // motion before it, or a pointer that moved on: the press's own window counts.
+        sim.cursor = Point{-500, -500};
+        pressOn(k.qtTarget);
         EXPECT_EQ(panel.isVisible(), k.staysOpen) << k.what;
     }
+
+    // Qt may hear of the press after the desktop-wide monitor does.
+    delegate->present();
+    mice.press();
+    clock.advance(0.1);
+    QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(5, 5));
+    clock.advance(0.3);
+    EXPECT_TRUE(panel.isVisible()) << "a press in the panel that Qt delivered late";
+
+    // One press in the panel answers for itself only: a press elsewhere right after closes.
+    pressOn(&panel);
+    ASSERT_TRUE(panel.isVisible());
+    QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(5, 5));
+    mice.press();
+    mice.press();
+    clock.advance(0.3);
+    EXPECT_FALSE(panel.isVisible()) << "a second press outside, right after one in the panel";
 }
 
 // The tray menu's undo. On a tray without icon geometry the right-click that opens the
@@ -270,7 +291,8 @@ TEST_F(DelegateTest, TrayMenuUndoWorksAfterItsOwnRightClickClosedThePanel)
         return Point{double(g.left() - 100), double(g.top() + 10)};
     };
     const auto rightClickOnIcon = [&] {
-        mice.press(icon(), 1);
+        sim.cursor = icon();
+        mice.press(1);
         emit delegate->menu()->aboutToShow();
     };
 
@@ -278,22 +300,26 @@ TEST_F(DelegateTest, TrayMenuUndoWorksAfterItsOwnRightClickClosedThePanel)
         const char* what;
         bool preferences;   // the panel showed its preferences page
         double menuLatency; // seconds between the press and the menu
+        bool staysOpen;     // the menu came before the press's answer: the panel stays
         bool undoes;
     };
     const Case cases[] = {
-        {"main page", false, 0.1, true},
-        {"preferences page", true, 0.1, false},
-        {"a menu opened long after the panel closed", false, 3, false},
+        {"the menu at once", false, 0.1, true, true},
+        {"the menu after the panel closed", false, 0.6, false, true},
+        {"the preferences page", true, 0.6, false, false},
+        {"a menu long after the panel closed", false, 3, false, false},
     };
     for (const Case& k : cases) {
         undone = 0;
         record();
         delegate->present();
         if (k.preferences) c.showPreferences();
-        mice.press(icon(), 1);
-        ASSERT_FALSE(panel.isVisible()) << k.what;
+        sim.cursor = icon();
+        mice.press(1);
         clock.advance(k.menuLatency);
         emit delegate->menu()->aboutToShow();
+        clock.advance(0.3);
+        EXPECT_EQ(panel.isVisible(), k.staysOpen) << k.what;
         undo->trigger();
         EXPECT_EQ(undone, k.undoes ? 1 : 0) << k.what;
         c.history = {};

@@ -297,10 +297,6 @@ std::vector<X11Connection::Event> X11Connection::takeEvents()
                     Event e;
                     e.kind = Event::Kind::MouseDown;
                     e.button = raw->detail;
-                    ::Window rootReturn = 0, child = 0;
-                    int winX = 0, winY = 0;
-                    unsigned mask = 0;
-                    XQueryPointer(dpy_, root_, &rootReturn, &child, &e.rootX, &e.rootY, &winX, &winY, &mask);
                     out.push_back(e);
                 } else if (ev.xcookie.evtype == XI_RawKeyPress) {
                     const auto* raw = static_cast<const XIRawEvent*>(ev.xcookie.data);

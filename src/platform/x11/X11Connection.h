@@ -54,9 +54,6 @@ public:
         unsigned keycode = 0;
         unsigned modifiers = 0; // X modifier state with the lock keys removed
         int button = 0;
-        // Where the pointer was when a press was read, in root pixels: raw presses carry no
-        // position, and the pointer may have moved on by the time a monitor runs.
-        int rootX = 0, rootY = 0;
     };
     // Asks for RandR change events on the root window.
     bool selectScreenChanges();

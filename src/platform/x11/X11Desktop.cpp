@@ -191,16 +191,13 @@ void X11Desktop::State::drain()
             else if (e.button == 3) button = 1;
             else if (e.button == 2 || e.button >= 8) button = 2;
             if (button < 0) break;
-            const X11Layout* l = current();
-            const Point origin = l ? State::origin(*l) : Point{};
-            const Point at{e.rootX - origin.x, e.rootY - origin.y};
             for (const auto& [id, fn] : mouseMonitors) {
                 const MouseMonitorID monitor = id;
-                notifier->post([this, monitor, button, at] {
+                notifier->post([this, monitor, button] {
                     const auto it = mouseMonitors.find(monitor);
                     if (it == mouseMonitors.end()) return;
-                    const std::function<void(int, Point)> pressed = it->second;
-                    pressed(button, at);
+                    const std::function<void(int)> pressed = it->second;
+                    pressed(button);
                 });
             }
             break;

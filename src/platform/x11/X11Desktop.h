@@ -126,7 +126,7 @@ public:
     void unregisterHotKey(HotKeyID id) override;
 
     // Mouse monitor (XInput 2 raw button presses)
-    MouseMonitorID addMouseDownMonitor(std::function<void(int button, Point at)> pressed) override;
+    MouseMonitorID addMouseDownMonitor(std::function<void(int button)> pressed) override;
     void removeMouseDownMonitor(MouseMonitorID id) override;
 
     // Split monitors (RandR 1.5), named "QUORVEL-LEFT" and "QUORVEL-RIGHT"

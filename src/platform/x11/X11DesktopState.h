@@ -66,7 +66,7 @@ struct X11Desktop::State {
     std::map<HotKeyID, HotKey> hotKeys;
     HotKeyID nextHotKey = 1;
 
-    std::map<MouseMonitorID, std::function<void(int, Point)>> mouseMonitors;
+    std::map<MouseMonitorID, std::function<void(int)>> mouseMonitors;
     MouseMonitorID nextMouseMonitor = 1;
 
     // Capture streams (stand-ins for the output matrix, see X11Desktop.h).

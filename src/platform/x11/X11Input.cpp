@@ -41,7 +41,7 @@ std::unique_ptr<VirtualDisplay> X11Desktop::create(const VirtualDisplayDescripto
     return nullptr;
 }
 
-MouseMonitorID X11Desktop::addMouseDownMonitor(std::function<void(int button, Point at)> pressed)
+MouseMonitorID X11Desktop::addMouseDownMonitor(std::function<void(int button)> pressed)
 {
     if (!pressed || !d_->x) return 0;
     if (d_->mouseMonitors.empty() && !d_->x->selectRawButtons(true)) return 0;

@@ -96,9 +96,11 @@ std::vector<Screen> X11Desktop::screens() const
         Rect visible = withoutReserved(root, reserved);
         if (workArea) {
             // One rectangle cannot describe every arrangement (window managers then pick
-            // some part of the root); one that misses a display says nothing about it.
+            // some part of the root, jwm one beside the main display when another is below
+            // it); a panel only ever takes an edge, so one that misses the display's centre
+            // says nothing about it.
             const Rect inside = visible.intersected(*workArea);
-            if (!inside.isNull() && !inside.isEmpty()) visible = inside;
+            if (!inside.isNull() && !inside.isEmpty() && workArea->contains(root.center())) visible = inside;
         }
         Screen s;
         s.screenNumber = QVariant::fromValue<DisplayID>(id);

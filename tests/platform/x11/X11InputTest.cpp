@@ -26,7 +26,7 @@ TEST_F(X11ServerTest, CursorWarpsAndReadsInGlobalPoints)
 TEST_F(X11ServerTest, PressedButtonsAndTheGlobalMouseMonitor)
 {
     std::vector<int> presses;
-    const MouseMonitorID monitor = desktop->addMouseDownMonitor([&](int button, Point) { presses.push_back(button); });
+    const MouseMonitorID monitor = desktop->addMouseDownMonitor([&](int button) { presses.push_back(button); });
     ASSERT_NE(monitor, 0u);
 
     probe->button(1, true);

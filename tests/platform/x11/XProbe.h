@@ -99,6 +99,8 @@ public:
     int stackPosition(unsigned long window);
     // A 32-bit property of the window (cardinals, windows or atoms); empty when unset.
     std::vector<unsigned long> property(unsigned long window, const char* name);
+    // The window's child of the root: its frame when the window manager reparented it.
+    unsigned long topLevel(unsigned long window);
     unsigned long internAtom(const char* name) { return atom(name); }
     void setFullScreen(unsigned long window, bool on);
     void iconify(unsigned long window);
@@ -113,6 +115,8 @@ public:
     void button(int number, bool down);
     // Moves the pointer to a root position and clicks button 1 there, through XTest.
     void click(int x, int y);
+    // Moves the pointer to a root position through XTest.
+    void move(int x, int y);
     // Grabs a key combination on the root window like another program would; returns the
     // X error code (0: granted, 10: BadAccess).
     int grabKey(const QString& key, unsigned modifiers);
