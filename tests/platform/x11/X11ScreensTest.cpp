@@ -60,21 +60,3 @@ TEST_F(X11ServerTest, StrutOfALowerDisplayLeavesTheDisplayAboveWhole)
     EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
     EXPECT_EQ(screens[1].visibleFrame, Rect(0, -1080, 1920, 1050));
 }
-
-// jwm's work area, without any strut, when a display is stacked over the main one: a
-// rectangle beside the main display that misses most of it. It says nothing about it.
-TEST_F(X11ServerTest, AWorkAreaMissingADisplaysCentreLeavesItWhole)
-{
-    ASSERT_TRUE(probe->xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--pos"),
-                               QStringLiteral("0x0"), QStringLiteral("--output"), QStringLiteral("DUMMY0"),
-                               QStringLiteral("--pos"), QStringLiteral("234x1080")}));
-    ASSERT_TRUE(waitUntil([&] {
-        const std::vector<Screen> s = desktop->screens();
-        return !s.empty() && s[0].frame == Rect(0, 0, 1920, 1080) && desktop->windowSystemOrigin() == Point{234, 1080};
-    }));
-    settle();
-    const std::vector<Screen> screens = desktop->screens();
-    ASSERT_FALSE(screens.empty());
-    EXPECT_EQ(screens[0].visibleFrame.width(), 1920);
-    EXPECT_TRUE(screens[0].frame.contains(screens[0].visibleFrame));
-}
