@@ -1,13 +1,73 @@
 #include "WindowLevels.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <set>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace {
+
+const long opaque = 0xFFFFFFFFL;
+
+void writeOpaque(Display* dpy, ::Window id, Atom opacity)
+{
+    XChangeProperty(dpy, id, opacity, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&opaque),
+                    1);
+}
+
+// Window managers that dim windows without the focus (jwm to three quarters) write the
+// opacity of our floating windows whenever the focus moves; under a compositor the
+// countdown, which never keeps the focus while the panel has it, then looks disabled. Our
+// windows say they are opaque again after each such write.
+class OpacityKeeper : public QAbstractNativeEventFilter {
+public:
+    OpacityKeeper(Display* dpy) : dpy(dpy), opacity(XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False)) {}
+
+    void keep(::Window id)
+    {
+        windows.insert(id);
+        writeOpaque(dpy, id, opacity);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->atom != opacity || !windows.count(p->window)) return false;
+        if (!isOpaque(p->window)) {
+            writeOpaque(dpy, p->window, opacity);
+            XFlush(dpy);
+        }
+        return false;
+    }
+
+private:
+    bool isOpaque(::Window id)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool result = false;
+        if (XGetWindowProperty(dpy, id, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32 && count == 1)
+            result = (*reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFUL) == 0xFFFFFFFFUL;
+        if (data) XFree(data);
+        return result;
+    }
+
+    Display* dpy;
+    Atom opacity;
+    std::set<::Window> windows; // ids are not reused while the server runs our windows
+};
 
 bool hasAtom(Display* dpy, ::Window window, Atom property, Atom wanted)
 {
@@ -51,6 +111,12 @@ void joinAllDesktops(QWidget* window)
         XChangeProperty(dpy, id, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<const unsigned char*>(&sticky),
                         1);
     }
+    static OpacityKeeper* keeper = [dpy] {
+        auto* k = new OpacityKeeper(dpy); // lives as long as the application's connection
+        qApp->installNativeEventFilter(k);
+        return k;
+    }();
+    keeper->keep(id);
     XFlush(dpy);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/Updater.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -249,6 +251,46 @@ TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
     c.finish(false);
     wait();
     EXPECT_TRUE(delegate->panel.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The countdown of a workspace look opens while the panel keeps the focus; jwm dims the
+// windows it does not count as active, and under a compositor a dimmed countdown looks
+// disabled. Both windows stay fully opaque.
+TEST_F(X11PanelTest, CountdownIsFullyOpaqueWithoutTheFocus)
+{
+    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    ASSERT_FALSE(xcompmgr.isEmpty()) << "xcompmgr is missing (scripts/install-deps.sh installs it)";
+    QProcess manager;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    manager.setProcessEnvironment(env);
+    manager.start(xcompmgr, {QStringLiteral("-n")});
+    ASSERT_TRUE(manager.waitForStarted());
+    settle();
+
+    openPanel();
+    if (HasFatalFailure()) return;
+    delegate->c.workspaceDecision = [](bool) {};
+    delegate->c.confirmMode(QStringLiteral("Test"), QStringLiteral("Test"));
+    clock.runPending();
+    ModeConfirmation* prompt = shown<ModeConfirmation>();
+    ASSERT_TRUE(mappedFrame(prompt));
+    delegate->panel.activateWindow(); // the focus goes back to the panel
+    settle();
+    for (QWidget* w : {static_cast<QWidget*>(prompt), static_cast<QWidget*>(&delegate->panel)}) {
+        // On the client and on the frame, where a window manager that reparents puts it.
+        for (unsigned long window : {static_cast<unsigned long>(w->winId()), probe->topLevel(w->winId())}) {
+            const std::vector<unsigned long> opacity = probe->property(window, "_NET_WM_WINDOW_OPACITY");
+            EXPECT_TRUE(opacity.empty() || opacity.front() == 0xFFFFFFFFUL)
+                << w->metaObject()->className() << " at " << std::hex << opacity.front();
+        }
+    }
+    manager.terminate();
+    manager.waitForFinished();
 }
 
 } // namespace
