@@ -4,13 +4,39 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 namespace {
+
+// The 32-bit items of a window property of the given type; empty when unset.
+std::vector<unsigned long> items(Display* dpy, ::Window window, Atom property, Atom wanted, long most)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(dpy, window, property, 0, most, False, wanted, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        out.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+bool hasAtom(Display* dpy, ::Window window, Atom property, Atom wanted)
+{
+    const std::vector<unsigned long> atoms = items(dpy, window, property, XA_ATOM, 64);
+    return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
+}
 
 const long opaque = 0xFFFFFFFFL;
 
@@ -51,40 +77,14 @@ public:
 private:
     bool isOpaque(::Window id)
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool result = false;
-        if (XGetWindowProperty(dpy, id, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && format == 32 && count == 1)
-            result = (*reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFUL) == 0xFFFFFFFFUL;
-        if (data) XFree(data);
-        return result;
+        const std::vector<unsigned long> value = items(dpy, id, opacity, XA_CARDINAL, 1);
+        return value.size() == 1 && (value.front() & 0xFFFFFFFFUL) == 0xFFFFFFFFUL;
     }
 
     Display* dpy;
     Atom opacity;
     std::set<::Window> windows; // ids are not reused while the server runs our windows
 };
-
-bool hasAtom(Display* dpy, ::Window window, Atom property, Atom wanted)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(dpy, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32) {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = Atom(atoms[i]) == wanted;
-    }
-    if (data) XFree(data);
-    return found;
-}
 
 } // namespace
 

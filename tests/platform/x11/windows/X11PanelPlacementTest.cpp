@@ -262,14 +262,8 @@ namespace {
 // disabled. Both windows stay fully opaque.
 TEST_F(X11PanelTest, CountdownIsFullyOpaqueWithoutTheFocus)
 {
-    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-    ASSERT_FALSE(xcompmgr.isEmpty()) << "xcompmgr is missing (scripts/install-deps.sh installs it)";
     QProcess manager;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    manager.setProcessEnvironment(env);
-    manager.start(xcompmgr, {QStringLiteral("-n")});
-    ASSERT_TRUE(manager.waitForStarted());
+    ASSERT_TRUE(startCompositor(manager)) << "xcompmgr is missing or did not start (scripts/install-deps.sh installs it)";
     settle();
 
     openPanel();
