@@ -393,6 +393,12 @@ bool Delegate::eventFilter(QObject* watched, QEvent* event)
             ownPresses_.push_back({timestamp, platform().scheduler().now()});
         if (window == &panel) raiseFloatingWindows();
     }
+    if (event->type() == QEvent::Hide && qobject_cast<ModeConfirmation*>(watched)) {
+        // The answer starts the revert (or the keep's refresh), and the focus the countdown
+        // held goes back to the window manager before the displays report the change.
+        lastDisplayChange_ = platform().scheduler().now();
+        if (panel.isVisible()) panel.activateWindow();
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         c.dragKey = std::nullopt; // the next slider drag records a new undo entry
     return QObject::eventFilter(watched, event);

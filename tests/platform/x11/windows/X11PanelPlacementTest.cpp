@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QScreen>
 #include <QTest>
@@ -231,8 +232,20 @@ TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
     if (HasFatalFailure()) return;
     wait();
     EXPECT_TRUE(delegate->panel.isVisible()) << "the mode change closed the panel";
-    ASSERT_TRUE(shown<ModeConfirmation>());
-    c.finish(false);
+    // The user answers with the countdown's "되돌리기" button, well after the change.
+    ModeConfirmation* prompt = shown<ModeConfirmation>();
+    const std::optional<Rect> promptFrame = mappedFrame(prompt);
+    ASSERT_TRUE(promptFrame);
+    QPushButton* revert = nullptr;
+    for (QPushButton* b : prompt->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("되돌리기")) revert = b;
+    ASSERT_TRUE(revert);
+    clock.advance(10);
+    const double r = promptFrame->width() / prompt->width();
+    const QPoint centre = revert->mapTo(prompt, revert->rect().center());
+    probe->click(int(promptFrame->minX() + centre.x() * r), int(promptFrame->minY() + centre.y() * r));
+    settle();
+    clock.advance(0.3);
     wait();
     EXPECT_TRUE(delegate->panel.isVisible()) << "the revert closed the panel";
     ASSERT_EQ(probe->output(QStringLiteral("DUMMY0")).rect.width(), 1920);
