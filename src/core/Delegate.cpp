@@ -36,6 +36,12 @@ constexpr double sameClickSeconds = 1.0;
 constexpr double sameClickDistance = 8;
 // The icon size assumed around a click when the tray reports no icon geometry.
 constexpr int clickedIconSize = 24;
+// How long a desktop-wide press waits for the same press to reach one of our windows
+// through Qt: the two arrive over different connections, in either order.
+constexpr double ownPressSeconds = 0.25;
+// How long after a display change the window manager may still be moving the focus around
+// (re-reading the arrangement, settling windows) without the user having gone elsewhere.
+constexpr double displayChangeSeconds = 3.5;
 } // namespace
 
 Delegate* Delegate::shared() { return sharedDelegate; }
@@ -81,6 +87,7 @@ void Delegate::applicationDidFinishLaunching()
     QMenu* edit = menu_->addMenu(QStringLiteral("편집"));
     QAction* undo = edit->addAction(QStringLiteral("실행 취소"), this, &Delegate::undoFromMenu);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(menu_.get(), &QMenu::aboutToShow, this, &Delegate::menuWillOpen);
     auto* quitShortcut = new QAction(&panel);
     quitShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quitShortcut->setShortcutContext(Qt::ApplicationShortcut); // also from the countdown or a popover
@@ -122,14 +129,39 @@ void Delegate::applicationDidFinishLaunching()
         });
     }
 
-    connect(&platform().events(), &Events::screenParametersChanged, this, &Delegate::anchor);
-    connect(qApp, &QGuiApplication::screenAdded, this, &Delegate::anchor);
-    connect(qApp, &QGuiApplication::screenRemoved, this, &Delegate::anchor);
+    connect(&platform().events(), &Events::screenParametersChanged, this, &Delegate::displaysChanged);
+    connect(qApp, &QGuiApplication::screenAdded, this, &Delegate::displaysChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &Delegate::displaysChanged);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Delegate::displaysChanged);
 
     if (panel.isVisible()) startTracking();
 
     c.refresh();
 }
+
+namespace {
+
+// The part of a Qt screen that windows may use, in logical pixels. The seam's visible frame
+// comes from the window manager's struts per display; Qt's own available geometry is the
+// one work area cut to the screen, which misses a screen entirely in some arrangements (a
+// display below the main one). Qt's is the fallback where the seam has no such screen.
+QRect usableArea(const QScreen* screen)
+{
+    const QRect geometry = screen->geometry();
+    if (hasPlatform()) {
+        const QPointF centre = toRoot(geometry.center());
+        const Rect at = seamFrameOfRoot(QRect(int(centre.x()), int(centre.y()), 1, 1));
+        for (const Screen& s : platform().screens().screens()) {
+            if (!s.frame.contains(at.origin)) continue;
+            const QRect visible = toLogical(rootOfSeamFrame(s.visibleFrame)).intersected(geometry);
+            if (!visible.isEmpty()) return visible;
+        }
+    }
+    const QRect available = screen->availableGeometry().intersected(geometry);
+    return available.isEmpty() ? geometry : available;
+}
+
+} // namespace
 
 bool Delegate::buttonAndScreen(Rect& button, Rect& visible, QRect& primary) const
 {
@@ -143,13 +175,13 @@ bool Delegate::buttonAndScreen(Rect& button, Rect& visible, QRect& primary) cons
                          clickedIconSize, clickedIconSize);
     } else if (qtButton.isEmpty()) {
         // No tray to hang under: the panel hangs from the top-right corner of the screen.
-        const QRect g = primaryScreen->availableGeometry();
+        const QRect g = usableArea(primaryScreen);
         qtButton = QRect(g.right() - 22, g.top() - 24, 22, 24);
     }
-    const QScreen* screen = QGuiApplication::screenAt(qtButton.center());
+    const QScreen* screen = screenAtLogical(qtButton.center());
     if (!screen) screen = primaryScreen;
     button = toScreenFrame(qtButton, primary);
-    visible = toScreenFrame(screen->availableGeometry(), primary);
+    visible = toScreenFrame(usableArea(screen), primary);
     return true;
 }
 
@@ -162,13 +194,15 @@ void Delegate::anchor()
         fromScreenFrame(anchorFrame(button, visible, wantedPanelHeight(c.showingPreferences, c.expandedRGB)), primary);
     if (panel.geometry() == target) return;
     panel.setGeometry(target);
-    // A countdown opened over the panel follows it.
+    // A countdown opened over the panel follows it; a hidden panel is no anchor.
+    if (!panel.isVisible()) return;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* prompt = qobject_cast<ModeConfirmation*>(w); prompt && prompt->isVisible()) prompt->placeOver(&panel);
 }
 
 void Delegate::present()
 {
+    menuOverPanel_.reset();
     c.checkTrust();
     for (const auto& [id, fx] : c.streamedFX) fx->checkAccess();
     for (const auto& [id, fx] : c.nativeFX) fx->checkAccess();
@@ -190,15 +224,29 @@ void Delegate::dismissPanel()
 void Delegate::dismissOnLeaving()
 {
     const bool wasVisible = panel.isVisible();
+    const bool onPreferences = c.showingPreferences;
     dismissPanel();
     if (wasVisible && !panel.isVisible())
-        lastDismissal_ = Dismissal{platform().scheduler().now(), platform().input().cursorPosition()};
+        lastDismissal_ =
+            Dismissal{platform().scheduler().now(), platform().input().cursorPosition(), onPreferences};
+}
+
+// On trays that report no icon geometry the right-click that opens this menu reaches the
+// outside-click monitor first and closes the panel. The menu then belongs to the panel as
+// it was an instant before, for the undo's rules.
+void Delegate::menuWillOpen()
+{
+    outsidePress_.cancel(); // the right-click that opened the menu leaves the panel open
+    menuOverPanel_.reset();
+    if (panel.isVisible() || !lastDismissal_) return;
+    if (platform().scheduler().now() - lastDismissal_->at <= sameClickSeconds)
+        menuOverPanel_ = MenuOverPanel{lastDismissal_->onPreferences};
 }
 
 void Delegate::statusItemActivated()
 {
     const Point cursor = platform().input().cursorPosition();
-    if (!item_ || item_->geometry().isEmpty()) clickAnchor_ = fromDisplayPoint(cursor, mainScreenGeometry());
+    if (!item_ || item_->geometry().isEmpty()) clickAnchor_ = toLogical(rootOfDisplayPoint(cursor));
     const std::optional<Dismissal> dismissal = std::exchange(lastDismissal_, std::nullopt);
     if (!panel.isVisible() && dismissal && platform().scheduler().now() - dismissal->at <= sameClickSeconds &&
         std::hypot(cursor.x - dismissal->cursor.x, cursor.y - dismissal->cursor.y) <= sameClickDistance)
@@ -206,24 +254,31 @@ void Delegate::statusItemActivated()
     toggle();
 }
 
+// The desktop-wide press carries no position, and the pointer may have moved on by the time
+// it is heard of (a tap moves it and presses at once). A press in one of this program's
+// windows also reaches Qt, with its own place; a press that does not, within a moment,
+// went elsewhere. Windows that let clicks through never get one. Each of Qt's presses
+// answers for one desktop-wide press only.
 void Delegate::mousePressedAnywhere()
 {
     if (!panel.isVisible()) return;
-    const QPoint at = fromDisplayPoint(platform().input().cursorPosition(), mainScreenGeometry());
-    if (ownWindowAt(at)) return;
-    if (item_ && item_->geometry().contains(at)) return;
-    dismissOnLeaving();
+    Scheduler& scheduler = platform().scheduler();
+    const double pressed = scheduler.now();
+    if (takeOwnPressSince(pressed - ownPressSeconds)) return;
+    outsidePress_.cancel();
+    QPointer<Delegate> self(this);
+    outsidePress_ = scheduler.after(ownPressSeconds, [self, pressed]() {
+        if (!self || self->takeOwnPressSince(pressed - ownPressSeconds)) return;
+        if (self->panel.isVisible()) self->dismissOnLeaving();
+    });
 }
 
-bool Delegate::ownWindowAt(const QPoint& at) const
+bool Delegate::takeOwnPressSince(double since)
 {
-    for (const QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->windowFlags().testFlag(Qt::WindowTransparentForInput) ||
-            w->testAttribute(Qt::WA_TransparentForMouseEvents))
-            continue;
-        if (w->frameGeometry().contains(at)) return true;
-    }
-    return false;
+    while (!ownPresses_.empty() && ownPresses_.front().at < since) ownPresses_.pop_front();
+    if (ownPresses_.empty()) return false;
+    ownPresses_.pop_front();
+    return true;
 }
 
 void Delegate::startTracking()
@@ -275,17 +330,13 @@ void Delegate::track()
 
 void Delegate::undoFromMenu()
 {
-    if (!panel.isVisible() || c.showingPreferences || c.fileDialog || c.arranging || c.pendingLook->has_value() ||
+    const bool overPanel = panel.isVisible() || menuOverPanel_;
+    const bool onPreferences = panel.isVisible() ? bool(c.showingPreferences) : menuOverPanel_ && menuOverPanel_->onPreferences;
+    menuOverPanel_.reset();
+    if (!overPanel || onPreferences || c.fileDialog || c.arranging || c.pendingLook->has_value() ||
         c.resetTarget->has_value() || c.seconds != 0)
         return;
     c.undoStep();
-}
-
-void Delegate::checkForDistributionUpdate()
-{
-    if (!releaseUpdater_.canCheckForUpdates()) return;
-    panel.hide();
-    releaseUpdater_.checkForUpdates();
 }
 
 bool Delegate::applicationShouldHandleReopen()
@@ -304,26 +355,57 @@ void Delegate::windowDidResignKey()
     platform().scheduler().async([self]() {
         if (!self) return;
         if (self->panel.isVisible() && !self->panel.isActiveWindow() &&
-            QGuiApplication::applicationState() != Qt::ApplicationActive)
+            QGuiApplication::applicationState() != Qt::ApplicationActive && !self->displaysChanging())
             self->dismissOnLeaving();
     });
 }
 
-void Delegate::applicationDidResignActive() { dismissOnLeaving(); }
+void Delegate::applicationDidResignActive()
+{
+    if (!displaysChanging()) dismissOnLeaving();
+}
+
+void Delegate::displaysChanged()
+{
+    lastDisplayChange_ = platform().scheduler().now();
+    anchor();
+}
+
+// While displays change (a countdown waits for its answer, or a change is settling) the
+// window manager re-maps outputs and may hand the focus elsewhere: the panel that started
+// the change stays where it is.
+bool Delegate::displaysChanging() const
+{
+    return c.seconds != 0 ||
+           (lastDisplayChange_ && platform().scheduler().now() - *lastDisplayChange_ < displayChangeSeconds);
+}
 
 bool Delegate::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys count wherever the focus is in the program: the panel, the countdown, a popover.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) return handleKey(static_cast<QKeyEvent*>(event));
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == &panel)
-        raiseFloatingWindows();
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        // A press in one of our windows; Qt hands it to each widget up the chain that
+        // does not take it, all with the one timestamp.
+        const auto timestamp = static_cast<QMouseEvent*>(event)->timestamp();
+        if (ownPresses_.empty() || ownPresses_.back().timestamp != timestamp)
+            ownPresses_.push_back({timestamp, platform().scheduler().now()});
+        if (window == &panel) raiseFloatingWindows();
+    }
+    if (event->type() == QEvent::Hide && qobject_cast<ModeConfirmation*>(watched)) {
+        // The answer starts the revert (or the keep's refresh), and the focus the countdown
+        // held goes back to the window manager before the displays report the change.
+        lastDisplayChange_ = platform().scheduler().now();
+        if (panel.isVisible()) panel.activateWindow();
+    }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         c.dragKey = std::nullopt; // the next slider drag records a new undo entry
     return QObject::eventFilter(watched, event);
 }
 
-// The command key of the description is Control here; its control key is Meta.
+// The program's own shortcuts use Control, the usual command modifier on Linux desktops;
+// Meta (the Super key) counts as a further modifier, so Meta+Control+Z is no undo.
 bool Delegate::handleKey(QKeyEvent* key)
 {
     if (!panel.isVisible()) return false;

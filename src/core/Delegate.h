@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -46,12 +47,13 @@ public:
     void anchor();
     void track();
     void undoFromMenu();
-    void checkForDistributionUpdate();
     // The reopen request of a second start: presents the panel.
     bool applicationShouldHandleReopen();
     void applicationWillTerminate();
 
     QSystemTrayIcon* trayIcon() const { return item_; }
+    // The tray menu: quit, and the Edit menu with its undo.
+    QMenu* menu() const { return menu_.get(); }
     PanelRoot* root() const { return root_; }
 
 protected:
@@ -62,14 +64,19 @@ private:
     // A dismissal because the user went elsewhere (a click outside, another program
     // activated), remembered so the tray click that caused it is not taken as a reopen.
     void dismissOnLeaving();
+    // A press anywhere on the desktop.
     void mousePressedAnywhere();
-    // Whether `at` (root coordinates) lies in a window of this program that takes clicks.
-    bool ownWindowAt(const QPoint& at) const;
+    // Whether Qt delivered a press to one of our windows since then that no desktop-wide
+    // press has claimed yet; the oldest such is claimed.
+    bool takeOwnPressSince(double since);
     void startTracking();
     void stopTracking();
     void raiseFloatingWindows();
     void windowDidResignKey();
     void applicationDidResignActive();
+    void displaysChanged();
+    void menuWillOpen();
+    bool displaysChanging() const;
     bool handleKey(class QKeyEvent* key);
     // The tray button in bottom-left screen coordinates, and the visible frame of its
     // screen; false when neither a tray nor a screen exists.
@@ -88,6 +95,19 @@ private:
     struct Dismissal {
         double at = 0; // scheduler seconds
         Point cursor;  // global display points
+        bool onPreferences = false; // the page the panel showed
     };
+    // The panel the tray menu was opened over when the opening right-click closed it.
+    struct MenuOverPanel {
+        bool onPreferences = false;
+    };
+    std::optional<MenuOverPanel> menuOverPanel_;
     std::optional<Dismissal> lastDismissal_;
+    std::optional<double> lastDisplayChange_; // scheduler seconds
+    struct OwnPress {
+        quint64 timestamp = 0; // the window system's time of the press
+        double at = 0;         // scheduler seconds
+    };
+    std::deque<OwnPress> ownPresses_; // Qt's presses in our windows not yet matched
+    WorkItem outsidePress_;                   // the dismissal of a press outside, waiting
 };

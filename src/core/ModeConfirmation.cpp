@@ -1,6 +1,7 @@
 #include "core/ModeConfirmation.h"
 
 #include "core/Control.h"
+#include "core/Monitor.h"
 #include "core/ScreenPoints.h"
 #include "panel/Brand.h"
 #include "platform/Platform.h"
@@ -168,21 +169,34 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
 
 void ModeConfirmation::placeOver(const QWidget* anchor)
 {
-    const Size size{double(width()), double(height())};
-    // Qt's root coordinates and the seam's screens meet at the main display, which need not
-    // sit at the root origin and may just have moved with the change being confirmed.
-    const QRect primary = mainScreenGeometry();
+    // The seam's screens are in root pixels; the panel's frame and this window's size are
+    // logical, so both are converted there and the result back.
     std::optional<Rect> over;
     std::optional<Screen> screen;
     if (anchor) {
-        over = toScreenFrame(anchor->frameGeometry(), primary);
+        over = seamFrameOfRoot(toRoot(anchor->frameGeometry()));
         screen = screenOf(*over);
+    }
+    // A mode change is confirmed where it happens: over the panel when the panel is on that
+    // display, else centred on the display itself.
+    if (c && c->previous) {
+        for (const Screen& s : platform().screens().screens()) {
+            if (Monitor(s).id != c->previous->first) continue;
+            if (!screen || Monitor(*screen).id != Monitor(s).id) {
+                screen = s;
+                over.reset();
+            }
+            break;
+        }
     }
     if (!screen) screen = platform().screens().mainScreen();
 
     if (screen) {
+        const QRect root = rootOfSeamFrame(screen->frame);
+        const double ratio = ratioAtRoot(QPointF(root.center()));
+        const Size size{width() * ratio, height() * ratio};
         const Point origin = Control::confirmationOrigin(size, over, screen->visibleFrame);
-        move(fromScreenFrame(Rect(origin.x, origin.y, size.width, size.height), primary).topLeft());
+        move(toLogical(rootOfSeamFrame(Rect(origin.x, origin.y, size.width, size.height)).topLeft()));
     } else if (const QScreen* qtPrimary = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(qtPrimary->availableGeometry().center());

@@ -28,8 +28,6 @@ void Control::identify(const std::vector<Monitor>& ordered)
     badgeGeneration = token;
 
     const std::vector<Screen> screens = platform().screens().screens();
-    // The screens' frames are the seam's, anchored at its main screen.
-    const QRect primary = mainScreenGeometry();
     for (std::size_t position = 0; position < ordered.size(); ++position) {
         // A monitor whose screen has gone gets no badge, and its number is not reused.
         const Screen* screen = nullptr;
@@ -41,7 +39,7 @@ void Control::identify(const std::vector<Monitor>& ordered)
         }
         if (!screen) continue;
         auto* badge = new IdentifyBadge(int(position) + 1, ordered[position].name);
-        badge->setGeometry(IdentifyBadge::placement(screen->frame, primary));
+        badge->setGeometry(IdentifyBadge::placement(screen->frame));
         badge->show();
         badges.push_back(badge);
     }

@@ -1,5 +1,6 @@
 #include "IdentifyBadge.h"
 
+#include "core/ScreenPoints.h"
 #include "panel/Brand.h"
 #include "panel/RoundedShape.h"
 
@@ -32,12 +33,11 @@ IdentifyBadge::IdentifyBadge(int number, QString name)
     setAccessibleName(QString::number(number_) + QLatin1Char(' ') + name_);
 }
 
-QRect IdentifyBadge::placement(const Rect& screenFrame, const QRect& primary)
+QRect IdentifyBadge::placement(const Rect& screenFrame)
 {
-    const double x = screenFrame.midX() - badgeWidth / 2.0;
-    const double y = screenFrame.midY() - badgeHeight / 2.0; // bottom edge, y upward
-    return QRect(int(std::lround(primary.x() + x)),
-                 int(std::lround(primary.y() + primary.height() - y - badgeHeight)), badgeWidth, badgeHeight);
+    // The badge's size is logical; only the screen's centre goes through the conversion.
+    const QPoint centre = toLogical(QRectF(rootOfSeamFrame(screenFrame)).center());
+    return QRect(centre.x() - badgeWidth / 2, centre.y() - badgeHeight / 2, badgeWidth, badgeHeight);
 }
 
 void IdentifyBadge::paintEvent(QPaintEvent*)

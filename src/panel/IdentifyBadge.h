@@ -21,9 +21,9 @@ public:
     int number() const { return number_; }
     QString name() const { return name_; }
 
-    // Where the badge goes in Qt's top-left window coordinates: centred on a screen whose
-    // frame is given in bottom-left screen coordinates, relative to the primary Qt screen.
-    static QRect placement(const Rect& screenFrame, const QRect& primary);
+    // Where the badge goes in Qt's logical coordinates: centred on the seam's screen with
+    // that frame.
+    static QRect placement(const Rect& screenFrame);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

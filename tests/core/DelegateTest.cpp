@@ -10,7 +10,9 @@
 
 #include "ProgramEnvironment.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
@@ -26,10 +28,10 @@ public:
         return last;
     }
     void removeMouseDownMonitor(MouseMonitorID id) override { monitors.erase(id); }
-    void press()
+    void press(int button = 0)
     {
         const auto copy = monitors;
-        for (const auto& [id, fn] : copy) fn(0);
+        for (const auto& [id, fn] : copy) fn(button);
     }
 
 private:
@@ -50,10 +52,20 @@ protected:
 
     // The simulated cursor is in global display points; the offscreen screen's origin is
     // the root origin, so Qt positions are the same numbers.
+    // A press the desktop-wide monitor hears of; `window` is the window of ours that Qt
+    // delivers it to as well, none for a press elsewhere. The pointer is left where it
+    // was: a press need not come with any motion. Then the moment an answer takes passes.
+    void pressOn(QWidget* window, int button = 0)
+    {
+        if (window) QTest::mousePress(window, Qt::LeftButton, {}, QPoint(5, 5));
+        mice.press(button);
+        if (window) QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(5, 5));
+        clock.advance(0.3);
+    }
     void pressAt(QPoint at)
     {
         sim.cursor = Point{double(at.x()), double(at.y())};
-        mice.press();
+        pressOn(nullptr);
     }
     void clickIconAt(QPoint at)
     {
@@ -175,7 +187,7 @@ TEST_F(DelegateTest, HiddenPanelMakesNoWakeups)
 TEST_F(DelegateTest, TrayClickTogglesWithoutIconGeometry)
 {
     AttachedPanel& panel = delegate->panel;
-    const QPoint icon(500, 12);
+    const QPoint icon(500, 60); // below the top of the visible frame
     clickIconAt(icon);
     ASSERT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.geometry().top(), icon.y() + 12 + 5); // 5 below an icon-sized square
@@ -217,22 +229,115 @@ TEST_F(DelegateTest, PressesInOwnWindowsKeepThePanel)
 
     struct Case {
         const char* what;
-        QPoint at;
+        QWidget* qtTarget; // the window Qt delivers the press to; none: it went elsewhere
         bool staysOpen;
     };
     const Case cases[] = {
-        {"in the panel", QPoint(), true},
-        {"in another window of ours", QPoint(50, 50), true},
-        {"in a window that lets clicks through", QPoint(50, 250), false},
-        {"on nothing of ours", QPoint(300, 500), false},
+        {"in the panel", &panel, true},
+        {"in another window of ours", &own, true},
+        {"in a window that lets clicks through (Qt gets none)", nullptr, false},
+        {"on nothing of ours", nullptr, false},
     };
     for (const Case& k : cases) {
         delegate->present();
         ASSERT_TRUE(panel.isVisible());
-        ASSERT_FALSE(panel.geometry().intersects(own.geometry()));
-        pressAt(k.at.isNull() ? panel.geometry().center() : k.at);
+        // The desktop says the pointer is far from the panel, as after a tap with no
+        // motion before it, or a pointer that moved on: the press's own window counts.
+        sim.cursor = Point{-500, -500};
+        pressOn(k.qtTarget);
         EXPECT_EQ(panel.isVisible(), k.staysOpen) << k.what;
     }
+
+    // Qt may hear of the press after the desktop-wide monitor does.
+    delegate->present();
+    mice.press();
+    clock.advance(0.1);
+    QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, QPoint(5, 5));
+    clock.advance(0.3);
+    EXPECT_TRUE(panel.isVisible()) << "a press in the panel that Qt delivered late";
+
+    // One press in the panel answers for itself only: a press elsewhere right after closes.
+    pressOn(&panel);
+    ASSERT_TRUE(panel.isVisible());
+    QTest::mousePress(&panel, Qt::LeftButton, {}, QPoint(5, 5));
+    mice.press();
+    mice.press();
+    clock.advance(0.3);
+    EXPECT_FALSE(panel.isVisible()) << "a second press outside, right after one in the panel";
+}
+
+// The tray menu's undo. On a tray without icon geometry the right-click that opens the
+// menu reaches the outside-click monitor first and closes the panel; the menu still
+// answers for the panel as it was, with the Edit menu's rules.
+TEST_F(DelegateTest, TrayMenuUndoWorksAfterItsOwnRightClickClosedThePanel)
+{
+    Control& c = delegate->c;
+    AttachedPanel& panel = delegate->panel;
+    QAction* undo = nullptr;
+    for (QAction* a : delegate->menu()->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("실행 취소")) undo = a;
+    ASSERT_TRUE(undo);
+    int undone = 0;
+    const auto record = [&] {
+        c.remember([&undone](Control&) {
+            ++undone;
+            return true;
+        });
+    };
+    // The icon, where the tray cannot say: left of the panel, which hangs top right.
+    const auto icon = [&] {
+        const QRect g = panel.geometry();
+        return Point{double(g.left() - 100), double(g.top() + 10)};
+    };
+    const auto rightClickOnIcon = [&] {
+        sim.cursor = icon();
+        mice.press(1);
+        emit delegate->menu()->aboutToShow();
+    };
+
+    struct Case {
+        const char* what;
+        bool preferences;   // the panel showed its preferences page
+        double menuLatency; // seconds between the press and the menu
+        bool staysOpen;     // the menu came before the press's answer: the panel stays
+        bool undoes;
+    };
+    const Case cases[] = {
+        {"the menu at once", false, 0.1, true, true},
+        {"the menu after the panel closed", false, 0.6, false, true},
+        {"the preferences page", true, 0.6, false, false},
+        {"a menu long after the panel closed", false, 3, false, false},
+    };
+    for (const Case& k : cases) {
+        undone = 0;
+        record();
+        delegate->present();
+        if (k.preferences) c.showPreferences();
+        sim.cursor = icon();
+        mice.press(1);
+        clock.advance(k.menuLatency);
+        emit delegate->menu()->aboutToShow();
+        clock.advance(0.3);
+        EXPECT_EQ(panel.isVisible(), k.staysOpen) << k.what;
+        undo->trigger();
+        EXPECT_EQ(undone, k.undoes ? 1 : 0) << k.what;
+        c.history = {};
+    }
+
+    // With the panel open (a tray that reports its icon) the menu undoes as before, and
+    // with the panel closed by other means it does nothing.
+    undone = 0;
+    record();
+    delegate->present();
+    emit delegate->menu()->aboutToShow();
+    undo->trigger();
+    EXPECT_EQ(undone, 1);
+    record();
+    delegate->toggle();
+    rightClickOnIcon();
+    undo->trigger();
+    EXPECT_EQ(undone, 1);
 }
 
 // The keys work wherever the focus is in the program, not only in the panel.

@@ -155,15 +155,18 @@ TEST_F(MonitorRackTest, ArrangeButtonOpensTheEditorAndStopsTheChart)
     EXPECT_NE(c.placementGeneration, generation);
 }
 
-TEST(IdentifyBadgePlacement, CentredOnTheScreenInQtCoordinates)
+// The seam's frames are bottom-left and anchored at the main screen; the badge lands centred
+// on the screen in Qt's top-left coordinates. (The window-system tests check the ratios.)
+TEST_F(MonitorRackTest, IdentifyBadgeCentredOnItsScreen)
 {
-    const QRect primary(0, 0, 1512, 982);
-    // The main screen itself, and a screen above it (y upward in the screen frames).
-    EXPECT_EQ(IdentifyBadge::placement(Rect(0, 0, 1512, 982), primary), QRect(611, 395, 290, 192));
-    EXPECT_EQ(IdentifyBadge::placement(Rect(0, 982, 1920, 1080), primary), QRect(815, -636, 290, 192));
-    // A primary Qt screen that is not at the origin shifts everything with it.
-    EXPECT_EQ(IdentifyBadge::placement(Rect(-1366, 0, 1366, 1024), QRect(100, 50, 1512, 982)),
-              QRect(100 - 683 - 145, 50 + 982 - 512 - 96, 290, 192));
+    const double mainHeight = platform.screens().screens().front().frame.height();
+    const QRect main = IdentifyBadge::placement(Rect(0, 0, 1512, mainHeight));
+    EXPECT_EQ(main.center(), QRect(0, 0, 1512, int(mainHeight)).center());
+    EXPECT_EQ(main.size(), QSize(290, 192));
+    // A screen above (y upward in the frames) and one to the left.
+    EXPECT_EQ(IdentifyBadge::placement(Rect(0, mainHeight, 1920, 1080)).topLeft(), QPoint(815, -540 - 96));
+    EXPECT_EQ(IdentifyBadge::placement(Rect(-1366, 0, 1366, 1024)).topLeft(),
+              QPoint(-683 - 145, int(mainHeight) - 512 - 96));
 }
 
 TEST_F(MonitorRackTest, IdentifyShowsNumberedBadgesForThreeSeconds)

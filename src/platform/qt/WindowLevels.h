@@ -9,9 +9,10 @@ class QWidget;
 
 namespace WindowLevels {
 
-// Marks the window for every virtual desktop. Call it while the window is shown but not
-// yet mapped (its Show event), so the window manager finds the hints when it takes the
-// window.
+// Marks the window for every virtual desktop, and keeps it fully opaque when the window
+// manager dims it. Call it while the window is
+// shown but not yet mapped (its Show event), so the window manager finds the hints when it
+// takes the window.
 void joinAllDesktops(QWidget* window);
 
 } // namespace WindowLevels

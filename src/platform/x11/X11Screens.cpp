@@ -39,13 +39,18 @@ std::vector<std::pair<int, Rect>> reservedAreas(const std::vector<X11Strut>& str
     return out;
 }
 
-// The part of `display` (root pixels) outside every reserved area that overlaps it.
+// The part of `display` (root pixels) outside every reserved area that overlaps it. A strut
+// counts from the root's edge, so a panel along the bottom of a display with another one
+// below reserves all of the lower display too; an area that covers a display across its
+// whole depth says nothing about it.
 Rect withoutReserved(const Rect& display, const std::vector<std::pair<int, Rect>>& reserved)
 {
     double x0 = display.minX(), y0 = display.minY(), x1 = display.maxX(), y1 = display.maxY();
     for (const auto& [edge, r] : reserved) {
         const Rect overlap = r.intersected(display);
         if (overlap.isNull() || overlap.isEmpty()) continue;
+        if ((edge < 2 && overlap.width() >= display.width()) || (edge >= 2 && overlap.height() >= display.height()))
+            continue;
         if (edge == 0) x0 = std::max(x0, r.maxX());
         else if (edge == 1) x1 = std::min(x1, r.minX());
         else if (edge == 2) y0 = std::max(y0, r.maxY());
@@ -91,9 +96,11 @@ std::vector<Screen> X11Desktop::screens() const
         Rect visible = withoutReserved(root, reserved);
         if (workArea) {
             // One rectangle cannot describe every arrangement (window managers then pick
-            // some part of the root); one that misses a display says nothing about it.
+            // some part of the root, jwm one beside the main display when another is below
+            // it); a panel only ever takes an edge, so one that misses the display's centre
+            // says nothing about it.
             const Rect inside = visible.intersected(*workArea);
-            if (!inside.isNull() && !inside.isEmpty()) visible = inside;
+            if (!inside.isNull() && !inside.isEmpty() && workArea->contains(root.center())) visible = inside;
         }
         Screen s;
         s.screenNumber = QVariant::fromValue<DisplayID>(id);

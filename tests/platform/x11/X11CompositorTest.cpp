@@ -13,16 +13,10 @@ class X11CompositorTest : public X11ServerTest {};
 
 TEST_F(X11CompositorTest, FollowsTheCompositingManager)
 {
-    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-    ASSERT_FALSE(xcompmgr.isEmpty()) << "xcompmgr is missing (scripts/install-deps.sh installs it)";
     EXPECT_FALSE(RoundedShape::compositorRuns(probe->connection())) << "the fixture runs no compositor";
 
     QProcess manager;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    manager.setProcessEnvironment(env);
-    manager.start(xcompmgr, {QStringLiteral("-n")});
-    ASSERT_TRUE(manager.waitForStarted());
+    ASSERT_TRUE(startCompositor(manager)) << "xcompmgr is missing or did not start (scripts/install-deps.sh installs it)";
     EXPECT_TRUE(waitUntil([this]() { return RoundedShape::compositorRuns(probe->connection()); }));
 
     manager.terminate();

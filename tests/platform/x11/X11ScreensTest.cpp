@@ -44,3 +44,19 @@ TEST_F(X11ServerTest, StrutsOfADockTakeOnlyTheirDisplaysSpace)
     EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
     EXPECT_EQ(screens[2].visibleFrame, screens[2].frame);
 }
+
+// A strut counts from the root's edge: a panel along the top of a display below another
+// reserves the upper display's whole height too, which says nothing about that display.
+TEST_F(X11ServerTest, StrutOfALowerDisplayLeavesTheDisplayAboveWhole)
+{
+    ASSERT_TRUE(probe->xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--pos"),
+                               QStringLiteral("0x1080")}));
+    probe->createTopStrut(1080 + 30, 0, 1919);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<Screen> s = desktop->screens();
+        return s.size() == 3 && s[1].frame == Rect(0, -1080, 1920, 1080) && s[1].visibleFrame.height() == 1050;
+    }));
+    const std::vector<Screen> screens = desktop->screens();
+    EXPECT_EQ(screens[0].visibleFrame, screens[0].frame);
+    EXPECT_EQ(screens[1].visibleFrame, Rect(0, -1080, 1920, 1050));
+}

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <unistd.h>
@@ -85,6 +87,17 @@ bool X11ServerTest::waitUntil(const std::function<bool()>& done)
         QThread::msleep(5);
     }
     return true;
+}
+
+bool X11ServerTest::startCompositor(QProcess& manager)
+{
+    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    if (xcompmgr.isEmpty()) return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    manager.setProcessEnvironment(env);
+    manager.start(xcompmgr, {QStringLiteral("-n")});
+    return manager.waitForStarted();
 }
 
 void X11ServerTest::settle()

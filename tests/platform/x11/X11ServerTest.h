@@ -37,6 +37,8 @@ protected:
     void settle();
 
     QString display;
+    // Starts a compositing manager (xcompmgr) on the fixture's server; false when it cannot.
+    bool startCompositor(class QProcess& manager);
     std::unique_ptr<XProbe> probe;
     std::unique_ptr<X11Desktop> desktop;
 };

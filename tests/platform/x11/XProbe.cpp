@@ -499,23 +499,15 @@ bool XProbe::managed(unsigned long window)
 int XProbe::stackPosition(unsigned long window)
 {
     const Window root = DefaultRootWindow(dpy_);
-    Window topLevel = window;
-    for (;;) {
-        Window r = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(dpy_, topLevel, &r, &parent, &children, &n)) return -1;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) break;
-        topLevel = parent;
-    }
+    const Window top = this->topLevel(window);
+    if (!top) return -1;
     Window r = 0, parent = 0;
     Window* children = nullptr;
     unsigned n = 0;
     int position = -1;
     if (XQueryTree(dpy_, root, &r, &parent, &children, &n)) {
         for (unsigned i = 0; i < n; ++i)
-            if (children[i] == topLevel) position = int(i); // bottom to top
+            if (children[i] == top) position = int(i); // bottom to top
     }
     if (children) XFree(children);
     return position;
@@ -671,10 +663,28 @@ void XProbe::button(int number, bool down)
 
 void XProbe::click(int x, int y)
 {
-    XTestFakeMotionEvent(dpy_, -1, x, y, 0);
-    sync();
+    move(x, y);
     button(1, true);
     button(1, false);
+}
+
+void XProbe::move(int x, int y)
+{
+    XTestFakeMotionEvent(dpy_, -1, x, y, 0);
+    sync();
+}
+
+unsigned long XProbe::topLevel(unsigned long window)
+{
+    Window w = window;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy_, w, &root, &parent, &children, &n)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return w;
+        w = parent;
+    }
 }
 
 int XProbe::grabKey(const QString& key, unsigned modifiers)

@@ -116,6 +116,8 @@ public:
     std::vector<Unmanaged> unmanaged();
     // Raises the window's top-level frame above all its siblings.
     void raise(unsigned long window);
+    // The window's child of the root: its frame when the window manager reparented it.
+    unsigned long topLevel(unsigned long window);
     unsigned long internAtom(const char* name) { return atom(name); }
     // The managed windows whose _NET_WM_PID is `pid`.
     std::vector<unsigned long> clientsOf(qint64 pid);
@@ -134,6 +136,8 @@ public:
     void button(int number, bool down);
     // Moves the pointer to a root position and clicks button 1 there, through XTest.
     void click(int x, int y);
+    // Moves the pointer to a root position through XTest.
+    void move(int x, int y);
     // Grabs a key combination on the root window like another program would; returns the
     // X error code (0: granted, 10: BadAccess).
     int grabKey(const QString& key, unsigned modifiers);

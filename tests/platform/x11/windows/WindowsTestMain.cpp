@@ -29,6 +29,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", display.toLocal8Bit());
     }
+    const QByteArray factors = qgetenv("QUORVEL_TEST_SCREEN_FACTORS");
+    if (!factors.isEmpty()) qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray(factors).replace(',', ';'));
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);

@@ -86,19 +86,20 @@ TEST_F(X11WindowTest, CountdownLandsOnTheMainDisplayAwayFromTheRootOrigin)
     panel.hide();
 
     // A narrower left-hand display moves the main one left; the countdown that asks about
-    // it lands on the main display where it is now, whatever Qt has heard so far.
+    // the left-hand display's mode lands on that display as it is now, whatever Qt has
+    // heard so far.
     c->select(id(QStringLiteral("DUMMY0")));
     const auto smaller = std::find_if(c->modes->begin(), c->modes->end(),
                                       [](const DisplayMode& m) { return m.width == 1280 && m.height == 720; });
     ASSERT_NE(smaller, c->modes->end());
     c->change(*smaller);
     clock.runPending();
-    const Rect moved = probe->output(QStringLiteral("DUMMY1")).rect;
-    ASSERT_EQ(moved.minX(), 1280) << "the re-flow did not move the main display";
+    ASSERT_EQ(probe->output(QStringLiteral("DUMMY1")).rect.minX(), 1280) << "the re-flow did not move the main display";
+    const Rect changed = probe->output(QStringLiteral("DUMMY0")).rect;
     frame = countdownFrame();
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(moved.contains(*frame)) << frame->minX() << "," << frame->minY();
-    EXPECT_NEAR(frame->midX(), moved.midX(), 1);
+    EXPECT_TRUE(changed.contains(*frame)) << frame->minX() << "," << frame->minY();
+    EXPECT_NEAR(frame->midX(), changed.midX(), 1);
     c->finish(false);
 }
 
