@@ -35,6 +35,9 @@ Rail::Rail(const QString& name, double fraction, double center, QWidget* parent)
     : QWidget(parent), name_(name), fraction_(fraction), center_(center)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The rail fills its whole rectangle with the page colour under it, so a moved thumb
+    // repaints the rail alone instead of every widget it sits in.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -98,6 +101,7 @@ Rail::Geometry Rail::geometry(const QString& name, double fraction, double cente
 void Rail::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.fillRect(rect(), QWidget::palette().color(QPalette::Window));
     p.setRenderHint(QPainter::Antialiasing);
     const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
 

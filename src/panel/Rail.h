@@ -2,8 +2,8 @@
 
 // The drawn track of an adjustment slider: a capsule whose colours say what the value does,
 // a tick at the value's default and a round thumb at the current value (brightness also
-// gets a white fill up to the thumb). It only draws; mouse input passes through it to the
-// slider underneath.
+// gets a white fill up to the thumb), on the page colour of its palette. It only draws;
+// mouse input passes through it to the slider underneath.
 
 #include <QColor>
 #include <QList>

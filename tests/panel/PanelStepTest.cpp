@@ -1,5 +1,5 @@
 // One slider step in the shown panel: the drag's undo entry comes from the slider's own
-// events, and only the row that changed is drawn again.
+// events, and only the rail and the value text of the row that changed are drawn again.
 
 #include "SimFixture.h"
 #include "core/Control.h"
@@ -48,6 +48,24 @@ void send(DefaultSlider* slider, QEvent::Type type, int x, Qt::MouseButtons butt
     QCoreApplication::sendEvent(slider, &e);
 }
 
+// Moves a held brightness thumb left from the slider's middle, one pixel at a time with the
+// event loop run after each move, until `wanted` steps changed the value; counts the paints
+// meanwhile. Returns the steps made.
+int dragLeftward(const Control& c, DefaultSlider* slider, int wanted, PaintCounter& counter)
+{
+    qApp->installEventFilter(&counter);
+    double last = c.p->at(0);
+    int steps = 0;
+    for (int x = slider->width() / 2 - 1; x > 10 && steps < wanted; --x) {
+        send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (c.p->at(0) != last) ++steps;
+        last = c.p->at(0);
+    }
+    qApp->removeEventFilter(&counter);
+    return steps;
+}
+
 TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
 {
     PanelRoot root(c);
@@ -67,16 +85,7 @@ TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
     QCoreApplication::processEvents();
 
     PaintCounter counter;
-    qApp->installEventFilter(&counter);
-    double last = c.p->at(0);
-    int steps = 0;
-    for (int x = slider->width() / 2 - 1; x > 10 && steps < 5; --x) {
-        send(slider, QEvent::MouseMove, x, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        if (c.p->at(0) != last) ++steps;
-        last = c.p->at(0);
-    }
-    qApp->removeEventFilter(&counter);
+    const int steps = dragLeftward(c, slider, 5, counter);
     send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
     QCoreApplication::processEvents();
 
@@ -94,6 +103,40 @@ TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
     int rackPaints = counter.paints[racks.front()];
     for (QAbstractButton* tile : racks.front()->findChildren<QAbstractButton*>()) rackPaints += counter.paints[tile];
     EXPECT_EQ(rackPaints, 0) << "the display tiles were drawn again";
+}
+
+// Paints per step, by widget: a step of a row that stays off its standard changes the
+// thumb's place and the value text, so the rail and the value button are drawn, once each,
+// and no other widget: not the row, the slider, nor any of the widgets the row sits in.
+TEST_F(PanelStepTest, AStepPaintsOnlyTheRailAndTheValue)
+{
+    PanelRoot root(c);
+    root.resize(356, 900);
+    root.show();
+    QCoreApplication::processEvents();
+    AdjustmentRow* row = nullptr;
+    for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>())
+        if (r->index() == 0) row = r;
+    ASSERT_NE(row, nullptr);
+    DefaultSlider* slider = row->slider();
+    ASSERT_GT(slider->width(), 40);
+    send(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(row->atStandard());
+
+    PaintCounter counter;
+    const int steps = dragLeftward(c, slider, 4, counter);
+    send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(steps, 4);
+    std::map<std::string, int> painted;
+    for (const auto& [widget, count] : counter.paints)
+        painted[std::string(widget->metaObject()->className()) + "/" + widget->objectName().toStdString()] += count;
+    const std::map<std::string, int> expected{{"Rail/", steps}, {"QPushButton/", steps}};
+    EXPECT_EQ(painted, expected);
+    EXPECT_EQ(counter.paints[slider->rail()], steps);
+    EXPECT_EQ(counter.paints[row->valueButton()], steps);
 }
 
 } // namespace
