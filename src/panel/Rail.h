@@ -6,9 +6,12 @@
 // mouse input passes through it to the slider underneath.
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 class Rail : public QWidget {
     Q_OBJECT
@@ -46,7 +49,12 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The page colour and the track's capsule.
+    void paintTrack(QPainter& p, const QRectF& track) const;
+
     QString name_;
     double fraction_;
     double center_;
+    QImage track_; // paintTrack's result at the rail's size and pixel ratio
+    QColor trackPage_;
 };

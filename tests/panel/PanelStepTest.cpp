@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,9 +26,16 @@ namespace {
 // Paint events per widget.
 struct PaintCounter : QObject {
     std::map<const QObject*, int> paints;
+    std::map<const QObject*, QRect> widest; // the widest area a paint event asked for
+    std::map<const QObject*, QRect> last;   // the area of the last paint event
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) ++paints[o];
+        if (e->type() == QEvent::Paint) {
+            ++paints[o];
+            const QRect area = static_cast<QPaintEvent*>(e)->rect();
+            if (area.width() > widest[o].width()) widest[o] = area;
+            last[o] = area;
+        }
         return false;
     }
 };
@@ -126,6 +135,8 @@ TEST_F(PanelStepTest, AStepPaintsOnlyTheRailAndTheValue)
 
     PaintCounter counter;
     const int steps = dragLeftward(c, slider, 4, counter);
+    const Rail* rail = slider->rail();
+    const QRectF thumb = Rail::geometry(rail->name(), rail->fraction(), rail->center(), QSizeF(rail->size())).thumb;
     send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
     QCoreApplication::processEvents();
 
@@ -137,6 +148,40 @@ TEST_F(PanelStepTest, AStepPaintsOnlyTheRailAndTheValue)
     EXPECT_EQ(painted, expected);
     EXPECT_EQ(counter.paints[slider->rail()], steps);
     EXPECT_EQ(counter.paints[row->valueButton()], steps);
+    // Of the rail, only the stretch around the thumb's old and new places.
+    EXPECT_LT(counter.widest[rail].width(), rail->width() / 3);
+    EXPECT_TRUE(QRectF(counter.last[rail]).contains(thumb)) << "the thumb's new place is drawn";
+}
+
+// What the rails show after steps that repainted parts of them is what a whole new drawing
+// shows, on every kind of track (the gradients of tint and the channel rows included).
+TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAnew)
+{
+    PanelRoot root(c);
+    root.resize(356, 1100);
+    root.show();
+    QCoreApplication::processEvents();
+    std::map<int, AdjustmentRow*> rows;
+    for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>()) rows[r->index()] = r;
+    for (int index : {0, 13, 6, 9}) {
+        DefaultSlider* slider = rows[index]->slider();
+        const int from = slider->width() / 2 + 3;
+        send(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int x = from; x > slider->width() / 3; --x) {
+            send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        send(slider, QEvent::MouseButtonRelease, slider->width() / 3, Qt::NoButton);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(rows[index]->atStandard());
+    }
+    const QImage shown = root.screen()->grabWindow(root.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
