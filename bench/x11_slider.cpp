@@ -89,6 +89,29 @@ void SliderStep(benchmark::State& state)
     }
 }
 
+void sendMouse(DefaultSlider* slider, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(slider, &e);
+}
+
+// The two halves of a panel step, out of line so that a profiler can count each alone
+// (`valgrind --tool=callgrind`: inclusive cost per call). First the mouse move of the
+// drag, which writes the ramp and records the undo entry, and the views' re-read (one
+// queued call for all of them)...
+[[gnu::noinline]] void moveAndReread(DefaultSlider* slider, QPointF at)
+{
+    sendMouse(slider, QEvent::MouseMove, at, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// ...then the repaint the re-read asked for, and the flush of the window to the server.
+[[gnu::noinline]] void repaint()
+{
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
 void PanelStep(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -119,31 +142,23 @@ void PanelStep(benchmark::State& state)
         state.SkipWithError("the slider is too narrow to drag");
         return;
     }
-    const auto send = [slider](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(slider, &e);
-    };
-    send(QEvent::MouseButtonPress, places[0], Qt::LeftButton);
+    sendMouse(slider, QEvent::MouseButtonPress, places[0], Qt::LeftButton);
     QApplication::processEvents();
     const std::size_t undoBefore = c.history->size();
     const bool painted = state.range(0) != 0;
     std::size_t step = 1;
     for (auto _ : state) {
-        send(QEvent::MouseMove, places[step++ % places.size()], Qt::LeftButton);
+        moveAndReread(slider, places[step++ % places.size()]);
         if (painted) {
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
+            repaint();
         } else {
-            // The views' re-read (one queued call for all of them); the repaint it asks
-            // for is left to the event loop, outside the measure.
-            QApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            // The repaint the re-read asks for is left to the event loop, outside the measure.
             state.PauseTiming();
-            QApplication::sendPostedEvents();
-            QApplication::processEvents();
+            repaint();
             state.ResumeTiming();
         }
     }
-    send(QEvent::MouseButtonRelease, places[step % places.size()], Qt::NoButton);
+    sendMouse(slider, QEvent::MouseButtonRelease, places[step % places.size()], Qt::NoButton);
     if (c.history->size() != undoBefore) state.SkipWithError("the drag recorded more than one undo entry");
     if (*c.status != QStringLiteral("화면에 적용됨")) state.SkipWithError("the panel's change was not applied");
     c.restoreAll();

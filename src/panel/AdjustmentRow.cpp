@@ -8,6 +8,7 @@
 #include "panel/PixelFont.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,22 @@ void fitCaption(QLabel* label, const QString& text, int width)
     label->setText(QFontMetricsF(shown).elidedText(text, Qt::ElideRight, width));
 }
 
+// The value text on the page colour: the button fills its whole rectangle, so a new value
+// text repaints the button alone and not the row and the widgets the row sits in. Every
+// polish by a style sheet clears the opaque mark, so it is set again after each.
+class ValueButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool handled = QPushButton::event(e);
+        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent);
+        return handled;
+    }
+};
+
 } // namespace
 
 AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
@@ -85,13 +102,13 @@ AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
                                 caption, this);
     row->addWidget(slider_, 1, Qt::AlignVCenter);
 
-    valueButton_ = new QPushButton(this);
+    valueButton_ = new ValueButton(this);
     valueButton_->setFixedWidth(valueWidth);
     valueButton_->setFocusPolicy(Qt::TabFocus);
     valueButton_->setCursor(Qt::ArrowCursor);
     valueButton_->setToolTip(QStringLiteral("이 항목 초기화"));
     valueButton_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; text-align: right; }"));
+        QStringLiteral("QPushButton { border: none; background: palette(window); padding: 0; text-align: right; }"));
     connect(valueButton_, &QPushButton::clicked, this, &AdjustmentRow::reset);
     row->addWidget(valueButton_, 0, Qt::AlignVCenter);
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +30,31 @@ void ObservingView::observe(Observable* model)
     connect(model, &Observable::objectWillChange, this, &ObservingView::scheduleReread);
 }
 
+void ObservingView::observeShown(Observable* model)
+{
+    connect(model, &Observable::objectWillChange, this, &ObservingView::schedule);
+}
+
 void ObservingView::scheduleReread()
+{
+    anyChange_ = true;
+    schedule();
+}
+
+bool ObservingView::takeChanges()
+{
+    // The announcement comes before the write, so the written properties are known only
+    // now, at the re-read.
+    bool changed = std::exchange(anyChange_, false);
+    for (Watch& w : watches_) {
+        const quint64 now = w.generation();
+        changed = changed || now != w.seen;
+        w.seen = now;
+    }
+    return changed;
+}
+
+void ObservingView::schedule()
 {
     if (pending_) return;
     pending_ = true;
@@ -50,6 +75,6 @@ void ObservingView::rereadWaiting()
     for (const QPointer<ObservingView>& view : due) {
         if (!view || !view->pending_) continue;
         view->pending_ = false;
-        view->reread();
+        if (view->takeChanges()) view->reread();
     }
 }

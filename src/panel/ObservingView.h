@@ -4,25 +4,53 @@
 // object schedules one re-read of the model on the next turn of the event loop, however
 // many announcements arrive before it. The waiting views of all observed models are
 // re-read together, from one event. A view's `reread` compares with what it shows and
-// touches only what changed, so a change elsewhere costs it a comparison.
+// touches only what changed, so a change elsewhere costs it a comparison. A view that
+// shows only a few published properties of a model names them, and the model's
+// announcements then re-read it only when one of those was written.
 
 #include "core/Observable.h"
+#include "core/Published.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class ObservingView : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
 
+    // Every announcement of `model` re-reads the view.
     void observe(Observable* model);
+
+    // Announcements of `model` re-read the view only when one of `shown`, published
+    // properties of `model`, was written since the view's last scheduled re-read.
+    template <typename... T>
+    void observe(Observable* model, const Published<T>&... shown)
+    {
+        (watches_.push_back({[&shown]() { return shown.generation(); }, shown.generation()}), ...);
+        observeShown(model);
+    }
 
 protected:
     // Re-reads the observed state and updates the child widgets.
     virtual void reread() = 0;
 
 private:
+    struct Watch {
+        std::function<quint64()> generation;
+        quint64 seen;
+    };
+
+    void observeShown(Observable* model);
     void scheduleReread();
+    void schedule();
+    // Whether the view has to re-read; takes note of what it will have read.
+    bool takeChanges();
     static void rereadWaiting();
+
     bool pending_ = false;
+    bool anyChange_ = false; // an announcement of a model observed as a whole came
+    std::vector<Watch> watches_;
 };

@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,14 +36,26 @@ Rail::Rail(const QString& name, double fraction, double center, QWidget* parent)
     : QWidget(parent), name_(name), fraction_(fraction), center_(center)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The rail fills its whole rectangle with the page colour under it, so a moved thumb
+    // repaints the rail alone instead of every widget it sits in.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
 void Rail::setFraction(double fraction)
 {
     if (fraction == fraction_) return;
+    // Only the stretch the thumb left and reached is drawn again: the thumb with its
+    // shadow at both places and, for brightness, the end of the fill between them (it
+    // ends under the thumb's centre). One more pixel each side for the smoothed edges.
+    const QSizeF box(size());
+    const QRectF before = geometry(name_, fraction_, center_, box).thumb;
+    const QRectF after = geometry(name_, fraction, center_, box).thumb;
     fraction_ = fraction;
-    update();
+    const qreal shadow = 2;
+    const qreal left = std::min(before.left(), after.left()) - shadow - 1;
+    const qreal right = std::max(before.right(), after.right()) + shadow + 1;
+    update(QRectF(left, 0, right - left, height()).toAlignedRect());
 }
 
 QList<QColor> Rail::palette(const QString& name)
@@ -88,17 +101,42 @@ Rail::Geometry Rail::geometry(const QString& name, double fraction, double cente
     return g;
 }
 
+void Rail::paintTrack(QPainter& p, const QRectF& track) const
+{
+    p.fillRect(rect(), QWidget::palette().color(QPalette::Window));
+    p.setRenderHint(QPainter::Antialiasing);
+    const QList<QColor> colours = palette(name_);
+    QLinearGradient gradient(track.topLeft(), track.topRight());
+    for (int k = 0; k < colours.size(); ++k)
+        gradient.setColorAt(colours.size() > 1 ? qreal(k) / (colours.size() - 1) : 0, colours[k]);
+    drawCapsule(p, track, gradient);
+}
+
 void Rail::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
 
-    const QList<QColor> colours = palette(name_);
-    QLinearGradient gradient(g.track.topLeft(), g.track.topRight());
-    for (int k = 0; k < colours.size(); ++k)
-        gradient.setColorAt(colours.size() > 1 ? qreal(k) / (colours.size() - 1) : 0, colours[k]);
-    drawCapsule(p, g.track, gradient);
+    // The page colour and the track do not change while the thumb moves; drawn once into
+    // an image at the screen's pixels, a step copies the stretch it repaints. A gradient
+    // drawn again into part of the track would not come out with the same pixels. At a
+    // fractional ratio the rail does not lie on whole pixels, so the track is drawn anew.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == std::round(ratio)) {
+        const QSize pixels = size() * ratio;
+        const QColor page = QWidget::palette().color(QPalette::Window);
+        if (track_.size() != pixels || track_.devicePixelRatio() != ratio || trackPage_ != page) {
+            track_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            track_.setDevicePixelRatio(ratio);
+            QPainter layer(&track_);
+            paintTrack(layer, g.track);
+            trackPage_ = page;
+        }
+        p.drawImage(QPointF(0, 0), track_);
+    } else {
+        paintTrack(p, g.track);
+    }
+    p.setRenderHint(QPainter::Antialiasing);
 
     if (!g.fill.isEmpty()) drawCapsule(p, g.fill, Qt::white);
 

@@ -2,13 +2,16 @@
 
 // The drawn track of an adjustment slider: a capsule whose colours say what the value does,
 // a tick at the value's default and a round thumb at the current value (brightness also
-// gets a white fill up to the thumb). It only draws; mouse input passes through it to the
-// slider underneath.
+// gets a white fill up to the thumb), on the page colour of its palette. It only draws;
+// mouse input passes through it to the slider underneath.
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 class Rail : public QWidget {
     Q_OBJECT
@@ -45,7 +48,12 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // The page colour and the track's capsule.
+    void paintTrack(QPainter& p, const QRectF& track) const;
+
     QString name_;
     double fraction_;
     double center_;
+    QImage track_; // paintTrack's result at the rail's size and pixel ratio
+    QColor trackPage_;
 };

@@ -61,8 +61,8 @@ SatView::SatView(Saturation& sat, DisplayID id, Control& c, QWidget* parent)
     connect(off_, &QPushButton::clicked, this, &SatView::turnOff);
     stack->addWidget(off_, 0, Qt::AlignLeft);
 
+    // The row shows its object's state alone; the controller's changes do not touch it.
     observe(&sat);
-    observe(&c_);
     reread();
 }
 

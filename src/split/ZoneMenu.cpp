@@ -164,7 +164,8 @@ ZoneMenu::ZoneMenu(Control& c, Zones& z, QWidget* parent) : ObservingView(parent
     });
     items->addWidget(roomyToggle_);
 
-    observe(&c_);
+    // Of the controller it shows only which display the split concerns and its name.
+    observe(&c_, c_.selected, c_.screens);
     observe(&z_);
     reread();
 }

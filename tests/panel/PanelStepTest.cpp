@@ -1,5 +1,5 @@
 // One slider step in the shown panel: the drag's undo entry comes from the slider's own
-// events, and only the row that changed is drawn again.
+// events, and only the rail and the value text of the row that changed are drawn again.
 
 #include "SimFixture.h"
 #include "core/Control.h"
@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,9 +26,16 @@ namespace {
 // Paint events per widget.
 struct PaintCounter : QObject {
     std::map<const QObject*, int> paints;
+    std::map<const QObject*, QRect> widest; // the widest area a paint event asked for
+    std::map<const QObject*, QRect> last;   // the area of the last paint event
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) ++paints[o];
+        if (e->type() == QEvent::Paint) {
+            ++paints[o];
+            const QRect area = static_cast<QPaintEvent*>(e)->rect();
+            if (area.width() > widest[o].width()) widest[o] = area;
+            last[o] = area;
+        }
         return false;
     }
 };
@@ -48,6 +57,24 @@ void send(DefaultSlider* slider, QEvent::Type type, int x, Qt::MouseButtons butt
     QCoreApplication::sendEvent(slider, &e);
 }
 
+// Moves a held brightness thumb left from the slider's middle, one pixel at a time with the
+// event loop run after each move, until `wanted` steps changed the value; counts the paints
+// meanwhile. Returns the steps made.
+int dragLeftward(const Control& c, DefaultSlider* slider, int wanted, PaintCounter& counter)
+{
+    qApp->installEventFilter(&counter);
+    double last = c.p->at(0);
+    int steps = 0;
+    for (int x = slider->width() / 2 - 1; x > 10 && steps < wanted; --x) {
+        send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (c.p->at(0) != last) ++steps;
+        last = c.p->at(0);
+    }
+    qApp->removeEventFilter(&counter);
+    return steps;
+}
+
 TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
 {
     PanelRoot root(c);
@@ -67,16 +94,7 @@ TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
     QCoreApplication::processEvents();
 
     PaintCounter counter;
-    qApp->installEventFilter(&counter);
-    double last = c.p->at(0);
-    int steps = 0;
-    for (int x = slider->width() / 2 - 1; x > 10 && steps < 5; --x) {
-        send(slider, QEvent::MouseMove, x, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        if (c.p->at(0) != last) ++steps;
-        last = c.p->at(0);
-    }
-    qApp->removeEventFilter(&counter);
+    const int steps = dragLeftward(c, slider, 5, counter);
     send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
     QCoreApplication::processEvents();
 
@@ -94,6 +112,76 @@ TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
     int rackPaints = counter.paints[racks.front()];
     for (QAbstractButton* tile : racks.front()->findChildren<QAbstractButton*>()) rackPaints += counter.paints[tile];
     EXPECT_EQ(rackPaints, 0) << "the display tiles were drawn again";
+}
+
+// Paints per step, by widget: a step of a row that stays off its standard changes the
+// thumb's place and the value text, so the rail and the value button are drawn, once each,
+// and no other widget: not the row, the slider, nor any of the widgets the row sits in.
+TEST_F(PanelStepTest, AStepPaintsOnlyTheRailAndTheValue)
+{
+    PanelRoot root(c);
+    root.resize(356, 900);
+    root.show();
+    QCoreApplication::processEvents();
+    AdjustmentRow* row = nullptr;
+    for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>())
+        if (r->index() == 0) row = r;
+    ASSERT_NE(row, nullptr);
+    DefaultSlider* slider = row->slider();
+    ASSERT_GT(slider->width(), 40);
+    send(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(row->atStandard());
+
+    PaintCounter counter;
+    const int steps = dragLeftward(c, slider, 4, counter);
+    const Rail* rail = slider->rail();
+    const QRectF thumb = Rail::geometry(rail->name(), rail->fraction(), rail->center(), QSizeF(rail->size())).thumb;
+    send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(steps, 4);
+    std::map<std::string, int> painted;
+    for (const auto& [widget, count] : counter.paints)
+        painted[std::string(widget->metaObject()->className()) + "/" + widget->objectName().toStdString()] += count;
+    const std::map<std::string, int> expected{{"Rail/", steps}, {"QPushButton/", steps}};
+    EXPECT_EQ(painted, expected);
+    EXPECT_EQ(counter.paints[slider->rail()], steps);
+    EXPECT_EQ(counter.paints[row->valueButton()], steps);
+    // Of the rail, only the stretch around the thumb's old and new places.
+    EXPECT_LT(counter.widest[rail].width(), rail->width() / 3);
+    EXPECT_TRUE(QRectF(counter.last[rail]).contains(thumb)) << "the thumb's new place is drawn";
+}
+
+// What the rails show after steps that repainted parts of them is what a whole new drawing
+// shows, on every kind of track (the gradients of tint and the channel rows included).
+TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAnew)
+{
+    PanelRoot root(c);
+    root.resize(356, 1100);
+    root.show();
+    QCoreApplication::processEvents();
+    std::map<int, AdjustmentRow*> rows;
+    for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>()) rows[r->index()] = r;
+    for (int index : {0, 13, 6, 9}) {
+        DefaultSlider* slider = rows[index]->slider();
+        const int from = slider->width() / 2 + 3;
+        send(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int x = from; x > slider->width() / 3; --x) {
+            send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        send(slider, QEvent::MouseButtonRelease, slider->width() / 3, Qt::NoButton);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(rows[index]->atStandard());
+    }
+    const QImage shown = root.screen()->grabWindow(root.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

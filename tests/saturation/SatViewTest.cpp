@@ -199,6 +199,38 @@ TEST_F(SatViewTest, AFactorTheObjectDoesNotShowOnThisDisplayReadsOne)
     EXPECT_EQ(row.infoLabel()->text(), QStringLiteral("화면 수신 시간 초과"));
 }
 
+// A row that counts its re-reads.
+class CountingSatView : public SatView {
+public:
+    using SatView::SatView;
+    int rereads = 0;
+
+protected:
+    void reread() override
+    {
+        ++rereads;
+        SatView::reread();
+    }
+};
+
+TEST_F(SatViewTest, ReReadsForItsObjectAloneNotForEveryControllerChange)
+{
+    c.select(wide);
+    Saturation& sat = native(wide);
+    CountingSatView row(sat, wide, c);
+    place(row);
+    row.rereads = 0;
+    std::vector<double> values = c.p;
+    values[0] -= 1; // a step of the brightness slider
+    c.set(values);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row.rereads, 0);
+    sat.info = QStringLiteral("화면 수신 시간 초과");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row.rereads, 1);
+    EXPECT_EQ(row.infoLabel()->text(), QStringLiteral("화면 수신 시간 초과"));
+}
+
 TEST_F(SatViewTest, ValueTextAlwaysHasTwoDecimals)
 {
     const std::vector<std::pair<double, const char*>> cases{{2, "2.00"}, {0.5, "0.50"}, {1.004, "1.00"}, {0, "0.00"}};

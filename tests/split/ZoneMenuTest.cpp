@@ -114,4 +114,42 @@ TEST_F(ZoneMenuTest, TargetRowAndRoomyToggleFollowTheTarget)
     EXPECT_FALSE(z().divider);
 }
 
+// A menu that counts its re-reads from the controller's and the split's announcements.
+class CountingMenu : public ZoneMenu {
+public:
+    using ZoneMenu::ZoneMenu;
+    int rereads = 0;
+
+protected:
+    void reread() override
+    {
+        ++rereads;
+        ZoneMenu::reread();
+    }
+};
+
+TEST_F(ZoneMenuTest, ReReadsOnlyForTheStateItShows)
+{
+    CountingMenu counted{*c, Zones::shared()};
+    settle();
+    counted.rereads = 0;
+    // A slider step writes the adjustment vector and the status, which the card does not show.
+    std::vector<double> values = c->p;
+    values[0] -= 1;
+    c->set(values);
+    settle();
+    EXPECT_EQ(counted.rereads, 0);
+    // Another selected display is another split target; a changed split is shown as well.
+    c->selected = 0;
+    settle();
+    EXPECT_EQ(counted.rereads, 1);
+    EXPECT_TRUE(counted.targetRow()->isHidden());
+    c->selected = laptop;
+    z().divider = !z().divider;
+    settle();
+    EXPECT_EQ(counted.rereads, 2) << "one re-read for the two changes";
+    EXPECT_FALSE(counted.targetRow()->isHidden());
+    EXPECT_EQ(counted.dividerToggle()->isChecked(), z().divider.get());
+}
+
 } // namespace
