@@ -220,8 +220,11 @@ protected:
         constexpr int padding = 6;
         for (const QPushButton* b : surface.findChildren<QPushButton*>()) {
             if (!b->isVisibleTo(&surface) || b->text().isEmpty()) continue;
-            // A plain text button draws no plate, so its text may go to its edges.
-            const bool plain = b->isFlat() || b->styleSheet().contains(QLatin1String("transparent"));
+            // A plain text button draws no plate (nothing, or the page's own colour behind
+            // its text), so its text may go to its edges.
+            const QString sheet = b->styleSheet();
+            const bool plain = b->isFlat() || sheet.contains(QLatin1String("transparent"))
+                || sheet.contains(QLatin1String("background: palette(window)"));
             const QString text = QString(b->text()).remove(QLatin1Char('&'));
             const int needed = QFontMetrics(b->font()).horizontalAdvance(text) + (plain ? 0 : 2 * padding);
             EXPECT_LE(needed, b->width()) << qPrintable(describe(b)) << " touches its edges";
