@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,6 +98,12 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
 
 } // namespace
 
+quint64 Curve::Stamp::next()
+{
+    static std::atomic<quint64> drawn{0};
+    return drawn.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::optional<Curve> Curve::read(DisplayID id)
 {
     Curve curve;
@@ -113,6 +120,7 @@ bool Curve::readInto(DisplayID id, Curve& into)
     // The room of earlier reads is reused: tables this large would otherwise cost fresh
     // pages from the system at every read.
     std::vector<std::vector<float>>& rgb = into.rgb;
+    into.stamp.renew();
     rgb.resize(3);
     for (auto& table : rgb) table.resize(capacity);
     quint32 count = 0;
@@ -215,6 +223,16 @@ PlistValue Curve::encode() const
     PlistValue::Dictionary dict;
     dict.emplace(QStringLiteral("rgb"), PlistValue(std::move(tables)));
     return PlistValue(std::move(dict));
+}
+
+PropertyList::Draft Curve::draft() const
+{
+    std::vector<PropertyList::Draft> tables;
+    tables.reserve(rgb.size());
+    for (const auto& table : rgb) tables.push_back(PropertyList::Draft::table(table));
+    std::map<QString, PropertyList::Draft> dict;
+    dict.emplace(QStringLiteral("rgb"), PropertyList::Draft::array(std::move(tables)));
+    return PropertyList::Draft::dictionary(std::move(dict));
 }
 
 std::optional<Curve> Curve::decode(const PlistValue& value)

@@ -28,16 +28,25 @@ std::optional<QUuid> parseUuid(const QString& text)
 
 PlistValue SavedAdjustment::encode() const
 {
+    PlistValue::Dictionary dict;
+    for (auto& [key, member] : draft().members)
+        dict.emplace(key, member.kind == PropertyList::Draft::Kind::Value ? std::move(member.value) : retainedBase->encode());
+    return PlistValue(std::move(dict));
+}
+
+PropertyList::Draft SavedAdjustment::draft() const
+{
     PlistValue::Array numbers;
     numbers.reserve(values.size());
     for (double v : values) numbers.emplace_back(v);
 
-    PlistValue::Dictionary dict;
-    dict.emplace(valuesKey(), PlistValue(std::move(numbers)));
-    dict.emplace(saturationKey(), PlistValue(saturation));
-    if (active) dict.emplace(activeKey(), PlistValue(active->toString(QUuid::WithoutBraces).toUpper()));
-    if (retainedBase) dict.emplace(retainedBaseKey(), retainedBase->encode());
-    return PlistValue(std::move(dict));
+    using PropertyList::Draft;
+    std::map<QString, Draft> dict;
+    dict.emplace(valuesKey(), Draft::of(PlistValue(std::move(numbers))));
+    dict.emplace(saturationKey(), Draft::of(PlistValue(saturation)));
+    if (active) dict.emplace(activeKey(), Draft::of(PlistValue(active->toString(QUuid::WithoutBraces).toUpper())));
+    if (retainedBase) dict.emplace(retainedBaseKey(), retainedBase->draft());
+    return Draft::dictionary(std::move(dict));
 }
 
 std::optional<SavedAdjustment> SavedAdjustment::decode(const PlistValue& value)
@@ -72,9 +81,11 @@ std::optional<SavedAdjustment> SavedAdjustment::decode(const PlistValue& value)
 
 std::optional<QByteArray> SavedAdjustment::encodeMemory(const std::map<QString, SavedAdjustment>& memory)
 {
-    PlistValue::Dictionary root;
-    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.encode());
-    return PropertyList::encodeBinary(PlistValue(std::move(root)));
+    // Written from drafts: the curves' tables go straight into the bytes, without a value
+    // per entry.
+    std::map<QString, PropertyList::Draft> root;
+    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.draft());
+    return PropertyList::encodeBinary(PropertyList::Draft::dictionary(std::move(root)));
 }
 
 std::map<QString, SavedAdjustment> SavedAdjustment::decodeMemory(const QByteArray& bytes)

@@ -7,7 +7,10 @@
 #include "platform/qt/PlistValue.h"
 
 #include <QByteArray>
+#include <QString>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace PropertyList {
 
@@ -28,6 +31,28 @@ constexpr quint64 maxPayloadBytes = quint64(1) << 25;
 // more than maxNodes values or maxPayloadBytes of texts and data). Linear in the size of the
 // tree.
 std::optional<QByteArray> encodeBinary(const PlistValue& value);
+
+// A tree to write in which a long table of numbers needs no value per entry: a value, an
+// array of single-precision numbers (written as reals, as an array of those reals as
+// values would be), or an array or dictionary of such trees. A table is referred to, not
+// copied, and must outlive the writing.
+struct Draft {
+    enum class Kind { Value, Reals, Array, Dictionary };
+    Kind kind = Kind::Value;
+    PlistValue value;
+    const std::vector<float>* reals = nullptr;
+    std::vector<Draft> items;
+    std::map<QString, Draft> members;
+
+    static Draft of(PlistValue v) { return Draft{Kind::Value, std::move(v), nullptr, {}, {}}; }
+    static Draft table(const std::vector<float>& t) { return Draft{Kind::Reals, {}, &t, {}, {}}; }
+    static Draft array(std::vector<Draft> a) { return Draft{Kind::Array, {}, nullptr, std::move(a), {}}; }
+    static Draft dictionary(std::map<QString, Draft> d) { return Draft{Kind::Dictionary, {}, nullptr, {}, std::move(d)}; }
+};
+// The same bytes as encodeBinary gives for the tree of values the draft stands for, with
+// the same refusals.
+std::optional<QByteArray> encodeBinary(const Draft& draft);
+
 // Decodes a property list in binary or XML form; none when the bytes are not one or exceed
 // a limit. Whatever decodes encodes again and decodes to an equal value.
 std::optional<PlistValue> decode(const QByteArray& bytes);
