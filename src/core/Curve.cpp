@@ -2,6 +2,7 @@
 
 #include "core/Tables.h"
 #include "platform/Platform.h"
+#include "platform/qt/PlistNode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -235,23 +236,31 @@ PropertyList::Draft Curve::draft() const
     return PropertyList::Draft::dictionary(std::move(dict));
 }
 
-std::optional<Curve> Curve::decode(const PlistValue& value)
+namespace {
+
+template <typename Node>
+std::optional<Curve> decodeCurve(const Node& value)
 {
     if (!value.isDictionary()) return std::nullopt;
-    const PlistValue& tables = value[QStringLiteral("rgb")];
-    if (!tables.isArray()) return std::nullopt;
+    const auto tables = value.member(QStringLiteral("rgb"));
+    if (!tables || !tables->isArray()) return std::nullopt;
 
     Curve curve;
-    curve.rgb.reserve(tables.toArray().size());
-    for (const PlistValue& table : tables.toArray()) {
+    curve.rgb.reserve(tables->size());
+    for (std::size_t t = 0; t < tables->size(); ++t) {
+        const Node table = tables->item(t);
         if (!table.isArray()) return std::nullopt;
         std::vector<float> entries;
-        entries.reserve(table.toArray().size());
-        for (const PlistValue& entry : table.toArray()) {
-            if (!entry.isNumber()) return std::nullopt;
-            entries.push_back(entryValue(entry.toReal()));
-        }
+        if (!table.numbers(entries, entryValue)) return std::nullopt;
         curve.rgb.push_back(std::move(entries));
     }
     return curve;
 }
+
+} // namespace
+
+std::optional<Curve> Curve::decode(const PlistValue& value) { return decodeCurve(PropertyList::ValueNode(value)); }
+
+std::optional<Curve> Curve::decode(const PropertyList::ValueNode& value) { return decodeCurve(value); }
+
+std::optional<Curve> Curve::decode(const PropertyList::ViewNode& value) { return decodeCurve(value); }

@@ -7,6 +7,11 @@
 #include "platform/DisplayTypes.h"
 #include "platform/qt/PropertyList.h"
 
+namespace PropertyList {
+class ValueNode;
+class ViewNode;
+}
+
 #include <optional>
 #include <vector>
 
@@ -32,7 +37,7 @@ struct Curve {
     };
 
     std::vector<std::vector<float>> rgb;
-    Stamp stamp;
+    Stamp stamp{};
 
     // The display's live tables: three of one length in 2...65536, each ending above 0.1;
     // none otherwise or when the platform cannot read them.
@@ -59,4 +64,7 @@ struct Curve {
     // The same for writing, the tables referred to rather than copied.
     PropertyList::Draft draft() const;
     static std::optional<Curve> decode(const PlistValue& value);
+    // The same from a binary property list read in place, without a value per entry.
+    static std::optional<Curve> decode(const PropertyList::ViewNode& value);
+    static std::optional<Curve> decode(const PropertyList::ValueNode& value);
 };

@@ -34,4 +34,8 @@ struct SavedAdjustment {
     // one damaged record cannot cost every other display its memory. Empty when the bytes
     // are not a property list with a dictionary at its root.
     static std::map<QString, SavedAdjustment> decodeMemory(const QByteArray& bytes);
+
+private:
+    template <typename Node>
+    static std::optional<SavedAdjustment> decodeRecord(const Node& value);
 };

@@ -4,6 +4,7 @@
 
 #include "core/SavedAdjustment.h"
 #include "core/Tables.h"
+#include "platform/qt/PropertyList.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,35 @@ TEST(SessionMemoryBytes, FixedMemoriesEncodeToTheBytesEarlierVersionsStored)
         EXPECT_EQ(sha256(*bytes), c.sha256);
         expectSame(SavedAdjustment::decodeMemory(*bytes), c.memory);
     }
+}
+
+// The memory read in place, as every start reads it, against the bytes decoded into values
+// and then into records: the same records from every damaged copy of a stored memory.
+TEST(SessionMemoryBytes, ReadingInPlaceAgreesWithDecodingIntoValues)
+{
+    const QByteArray stored = *SavedAdjustment::encodeMemory(smallMemory());
+    int differing = 0, kept = 0;
+    for (qsizetype at = 0; at < stored.size(); ++at) {
+        for (const quint8 flip : {0x01, 0x10, 0x80, 0xff}) {
+            QByteArray damaged = stored;
+            damaged[at] = char(quint8(damaged[at]) ^ flip);
+            std::map<QString, SavedAdjustment> throughValues;
+            if (const std::optional<PlistValue> root = PropertyList::decode(damaged); root && root->isDictionary())
+                for (const auto& [token, value] : root->toDictionary())
+                    if (std::optional<SavedAdjustment> entry = SavedAdjustment::decode(value)) throughValues.emplace(token, *entry);
+            const std::map<QString, SavedAdjustment> inPlace = SavedAdjustment::decodeMemory(damaged);
+            kept += int(!inPlace.empty());
+            bool same = inPlace.size() == throughValues.size();
+            for (auto a = inPlace.begin(), b = throughValues.cbegin(); same && a != inPlace.end(); ++a, ++b)
+                same = a->first == b->first && a->second.encode() == b->second.encode();
+            if (!same) {
+                ++differing;
+                ADD_FAILURE() << "byte " << at << " flipped by " << int(flip) << " in place " << inPlace.size()  << " values " << throughValues.size() << " opens " << PropertyList::BinaryView::open(damaged).has_value();
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(kept, 0); // some damage leaves records that still read
 }
 
 } // namespace
