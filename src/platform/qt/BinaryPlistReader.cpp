@@ -28,11 +28,12 @@ constexpr size_t headerSize = 8;
 constexpr size_t trailerSize = 32;
 
 // One object as its header describes it.
+// Positions and lengths fit 32 bits: files of 2 GB or more are refused.
 struct Object {
     quint8 kind = 0;     // the marker's high half
     quint8 low = 0;      // the marker's low half
-    size_t body = 0;     // where the payload or the references start
-    quint64 length = 0;  // texts: characters; data: bytes; containers: entries
+    quint32 body = 0;    // where the payload or the references start
+    quint32 length = 0;  // texts: characters; data: bytes; containers: entries
 };
 
 // Kept small: there is one per object of the file. Every count fits 32 bits because the
@@ -178,7 +179,7 @@ private:
         if (offset < headerSize || offset >= end_) return false;
         size_t at = size_t(offset);
         const quint8 marker = data_[at++];
-        Object o{quint8(marker >> 4), quint8(marker & 0xF), at, 0};
+        Object o{quint8(marker >> 4), quint8(marker & 0xF), quint32(at), 0};
         switch (o.kind) {
         case 0x0:
             if (o.low != 0x8 && o.low != 0x9) return false; // null and fill have no value here
@@ -208,10 +209,10 @@ private:
                 length = bigEndian(at, width);
                 at += width;
             }
-            o.body = at;
-            o.length = length;
+            o.body = quint32(at);
             const quint64 unit = o.kind == 0x6 ? 2 : o.kind == 0xA ? refWidth_ : o.kind == 0xD ? 2 * refWidth_ : 1;
             if (length > (end_ - at) / unit) return false; // the body overruns the objects
+            o.length = quint32(length);
             break;
         }
         default: return false; // sets, keyed-archive UIDs and unknown kinds have no value here
