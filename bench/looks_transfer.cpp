@@ -1,4 +1,4 @@
-// The looks file with 1000 looks: an import (bounded read, decode, merge and the commit
+// The looks file with 100 and 1000 looks: an import (bounded read, decode, merge and the commit
 // that writes and reads back the store) into an empty list, and an export (encode,
 // pretty-printed with sorted keys, and the atomic write).
 
@@ -19,10 +19,10 @@
 namespace {
 
 // Every third look has two parts, as a desk with two displays saves them.
-std::vector<Look> thousandLooks()
+std::vector<Look> manyLooks(int count)
 {
     std::vector<Look> looks;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::vector<double> v = neutral;
         v[0] = 50 + i % 50;
         v[6] = (i % 80) - 40;
@@ -47,15 +47,16 @@ struct Desk {
     ~Desk() { setPlatform(nullptr); }
 };
 
-void ImportThousandLooks(benchmark::State& state)
+void ImportLooks(benchmark::State& state)
 {
+    const int count = int(state.range(0));
     Desk desk;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.json"));
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(*PresetFile{1, thousandLooks()}.encode());
+        f.write(*PresetFile{1, manyLooks(count)}.encode());
     }
     Control c(*Defaults::suite(QStringLiteral("LooksImportBench")));
     c.refresh();
@@ -64,27 +65,28 @@ void ImportThousandLooks(benchmark::State& state)
         c.commit({});
         state.ResumeTiming();
         c.importFile(path);
-        if (c.looks->size() != 1000) state.SkipWithError("the import did not add 1000 looks");
+        if (c.looks->size() != size_t(count)) state.SkipWithError("the import did not add every look");
     }
 }
 
-void ExportThousandLooks(benchmark::State& state)
+void ExportLooks(benchmark::State& state)
 {
+    const int count = int(state.range(0));
     Desk desk;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.json"));
     Control c(*Defaults::suite(QStringLiteral("LooksExportBench")));
     c.refresh();
-    c.commit(thousandLooks());
+    c.commit(manyLooks(count));
     for (auto _ : state) {
         c.exportFile(path);
-        if (*c.status != QStringLiteral("프리셋 1000개 내보냄")) state.SkipWithError("the export failed");
+        if (*c.status != QStringLiteral("프리셋 %1개 내보냄").arg(count)) state.SkipWithError("the export failed");
     }
 }
 
 } // namespace
 
-BENCHMARK(ImportThousandLooks)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(ExportThousandLooks)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(ImportLooks)->ArgName("looks")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(ExportLooks)->ArgName("looks")->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

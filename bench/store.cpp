@@ -2,6 +2,7 @@
 // 4096-entry curves and 1000 looks. Decoding (the file, the memory and the looks, as a start
 // reads them), encoding (the memory and the file), and the quit path up to the point where
 // the original curves are written back (the session memory saved to disk, fsync included).
+// The codecs also with 1 and 4 displays, to show how they grow.
 
 #include "SimBench.h"
 #include "core/Control.h"
@@ -28,10 +29,10 @@ std::vector<double> adjusted()
     return v;
 }
 
-std::map<QString, SavedAdjustment> memory()
+std::map<QString, SavedAdjustment> memory(int count = displays)
 {
     std::map<QString, SavedAdjustment> m;
-    for (int d = 0; d < displays; ++d) {
+    for (int d = 0; d < count; ++d) {
         Curve base;
         for (int c = 0; c < 3; ++c) {
             std::vector<float> table(entries);
@@ -72,13 +73,14 @@ PlistValue::Dictionary store(const QByteArray& memoryBytes, const QByteArray& lo
 
 void StoreDecode(benchmark::State& state)
 {
-    const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory());
+    const int count = int(state.range(0));
+    const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory(count));
     const QByteArray file = *PropertyList::encodeBinary(store(memoryBytes, *Look::encodeList(looks())));
     for (auto _ : state) {
         const std::optional<PlistValue> root = PropertyList::decode(file);
         const auto session = SavedAdjustment::decodeMemory((*root)[QStringLiteral("lastAdjustments")].toData());
         const auto list = Look::decodeList((*root)[LookBook::key].toData());
-        if (session.size() != displays || !list || list->size() != 1000) state.SkipWithError("the store did not decode");
+        if (session.size() != size_t(count) || !list || list->size() != 1000) state.SkipWithError("the store did not decode");
         benchmark::DoNotOptimize(session);
     }
     state.counters["file_bytes"] = double(file.size());
@@ -87,7 +89,7 @@ void StoreDecode(benchmark::State& state)
 // The parts of StoreDecode on their own.
 void SessionMemoryDecode(benchmark::State& state)
 {
-    const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory());
+    const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory(int(state.range(0))));
     for (auto _ : state) benchmark::DoNotOptimize(SavedAdjustment::decodeMemory(memoryBytes));
 }
 
@@ -99,7 +101,7 @@ void LooksDecode(benchmark::State& state)
 
 void StoreEncode(benchmark::State& state)
 {
-    const auto session = memory();
+    const auto session = memory(int(state.range(0)));
     const QByteArray lookBytes = *Look::encodeList(looks());
     for (auto _ : state) {
         const std::optional<QByteArray> memoryBytes = SavedAdjustment::encodeMemory(session);
@@ -137,10 +139,10 @@ void QuitPathBeforeCurvesAreRestored(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(StoreDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(SessionMemoryDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionMemoryDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreEncode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

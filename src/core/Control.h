@@ -288,7 +288,7 @@ private:
     // The base adjusted by the vector, kept per display for the next recovery pass.
     const Curve& adjustedFor(DisplayID id, const Curve& base, const std::vector<double>& values);
     struct WantedCurve {
-        Curve base;
+        quint64 base = 0; // the stamp of the base it was worked out from
         std::vector<double> values;
         Curve curve;
     };

@@ -132,11 +132,12 @@ void Control::recoverDisplays()
 const Curve& Control::adjustedFor(DisplayID id, const Curve& base, const std::vector<double>& values)
 {
     // A display that already shows its curve is checked by every pass of a series; its
-    // curve is worked out again only when its base or its vector changed.
+    // curve is worked out again only when its base (known by its stamp, so that the
+    // tables need no comparison) or its vector changed.
     WantedCurve& cached = wantedCurves[id];
-    if (cached.values != values || !cached.base.sameTables(base)) {
+    if (cached.values != values || cached.base != base.stamp.value()) {
         cached.curve = base.adjusted(values);
-        cached.base = base;
+        cached.base = base.stamp.value();
         cached.values = values;
     }
     return cached.curve;

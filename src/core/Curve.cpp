@@ -2,8 +2,10 @@
 
 #include "core/Tables.h"
 #include "platform/Platform.h"
+#include "platform/qt/PlistNode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,6 +99,12 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
 
 } // namespace
 
+quint64 Curve::Stamp::next()
+{
+    static std::atomic<quint64> drawn{0};
+    return drawn.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::optional<Curve> Curve::read(DisplayID id)
 {
     Curve curve;
@@ -113,6 +121,7 @@ bool Curve::readInto(DisplayID id, Curve& into)
     // The room of earlier reads is reused: tables this large would otherwise cost fresh
     // pages from the system at every read.
     std::vector<std::vector<float>>& rgb = into.rgb;
+    into.stamp.renew();
     rgb.resize(3);
     for (auto& table : rgb) table.resize(capacity);
     quint32 count = 0;
@@ -217,23 +226,41 @@ PlistValue Curve::encode() const
     return PlistValue(std::move(dict));
 }
 
-std::optional<Curve> Curve::decode(const PlistValue& value)
+PropertyList::Draft Curve::draft() const
+{
+    std::vector<PropertyList::Draft> tables;
+    tables.reserve(rgb.size());
+    for (const auto& table : rgb) tables.push_back(PropertyList::Draft::table(table));
+    std::map<QString, PropertyList::Draft> dict;
+    dict.emplace(QStringLiteral("rgb"), PropertyList::Draft::array(std::move(tables)));
+    return PropertyList::Draft::dictionary(std::move(dict));
+}
+
+namespace {
+
+template <typename Node>
+std::optional<Curve> decodeCurve(const Node& value)
 {
     if (!value.isDictionary()) return std::nullopt;
-    const PlistValue& tables = value[QStringLiteral("rgb")];
-    if (!tables.isArray()) return std::nullopt;
+    const auto tables = value.member(QStringLiteral("rgb"));
+    if (!tables || !tables->isArray()) return std::nullopt;
 
     Curve curve;
-    curve.rgb.reserve(tables.toArray().size());
-    for (const PlistValue& table : tables.toArray()) {
+    curve.rgb.reserve(tables->size());
+    for (std::size_t t = 0; t < tables->size(); ++t) {
+        const Node table = tables->item(t);
         if (!table.isArray()) return std::nullopt;
         std::vector<float> entries;
-        entries.reserve(table.toArray().size());
-        for (const PlistValue& entry : table.toArray()) {
-            if (!entry.isNumber()) return std::nullopt;
-            entries.push_back(entryValue(entry.toReal()));
-        }
+        if (!table.numbers(entries, entryValue)) return std::nullopt;
         curve.rgb.push_back(std::move(entries));
     }
     return curve;
 }
+
+} // namespace
+
+std::optional<Curve> Curve::decode(const PlistValue& value) { return decodeCurve(PropertyList::ValueNode(value)); }
+
+std::optional<Curve> Curve::decode(const PropertyList::ValueNode& value) { return decodeCurve(value); }
+
+std::optional<Curve> Curve::decode(const PropertyList::ViewNode& value) { return decodeCurve(value); }

@@ -7,11 +7,37 @@
 #include "platform/DisplayTypes.h"
 #include "platform/qt/PropertyList.h"
 
+namespace PropertyList {
+class ValueNode;
+class ViewNode;
+}
+
 #include <optional>
 #include <vector>
 
 struct Curve {
+    // Tells values apart without comparing their tables: every construction, copy, move and
+    // assignment of a curve draws a number never drawn before, so two curves that carry
+    // the same stamp hold the same tables. Code that changes `rgb` in place calls `renew`.
+    class Stamp {
+    public:
+        Stamp() : value_(next()) {}
+        Stamp(const Stamp&) : value_(next()) {}
+        Stamp& operator=(const Stamp&)
+        {
+            value_ = next();
+            return *this;
+        }
+        void renew() { value_ = next(); }
+        quint64 value() const { return value_; }
+
+    private:
+        static quint64 next();
+        quint64 value_;
+    };
+
     std::vector<std::vector<float>> rgb;
+    Stamp stamp{};
 
     // The display's live tables: three of one length in 2...65536, each ending above 0.1;
     // none otherwise or when the platform cannot read them.
@@ -35,5 +61,10 @@ struct Curve {
     // {"rgb": [[reals], [reals], [reals]]}. Decoding checks the types only: the shape of a
     // stored curve is for its reader to check.
     PlistValue encode() const;
+    // The same for writing, the tables referred to rather than copied.
+    PropertyList::Draft draft() const;
     static std::optional<Curve> decode(const PlistValue& value);
+    // The same from a binary property list read in place, without a value per entry.
+    static std::optional<Curve> decode(const PropertyList::ViewNode& value);
+    static std::optional<Curve> decode(const PropertyList::ValueNode& value);
 };

@@ -1,5 +1,8 @@
 #include "core/SavedAdjustment.h"
 
+#include "platform/qt/PlistNode.h"
+#include "platform/qt/PlistReaders.h"
+
 namespace {
 
 QString valuesKey() { return QStringLiteral("values"); }
@@ -28,58 +31,88 @@ std::optional<QUuid> parseUuid(const QString& text)
 
 PlistValue SavedAdjustment::encode() const
 {
+    PlistValue::Dictionary dict;
+    for (auto& [key, member] : draft().members)
+        dict.emplace(key, member.kind == PropertyList::Draft::Kind::Value ? std::move(member.value) : retainedBase->encode());
+    return PlistValue(std::move(dict));
+}
+
+PropertyList::Draft SavedAdjustment::draft() const
+{
     PlistValue::Array numbers;
     numbers.reserve(values.size());
     for (double v : values) numbers.emplace_back(v);
 
-    PlistValue::Dictionary dict;
-    dict.emplace(valuesKey(), PlistValue(std::move(numbers)));
-    dict.emplace(saturationKey(), PlistValue(saturation));
-    if (active) dict.emplace(activeKey(), PlistValue(active->toString(QUuid::WithoutBraces).toUpper()));
-    if (retainedBase) dict.emplace(retainedBaseKey(), retainedBase->encode());
-    return PlistValue(std::move(dict));
+    using PropertyList::Draft;
+    std::map<QString, Draft> dict;
+    dict.emplace(valuesKey(), Draft::of(PlistValue(std::move(numbers))));
+    dict.emplace(saturationKey(), Draft::of(PlistValue(saturation)));
+    if (active) dict.emplace(activeKey(), Draft::of(PlistValue(active->toString(QUuid::WithoutBraces).toUpper())));
+    if (retainedBase) dict.emplace(retainedBaseKey(), retainedBase->draft());
+    return Draft::dictionary(std::move(dict));
 }
 
-std::optional<SavedAdjustment> SavedAdjustment::decode(const PlistValue& value)
+template <typename Node>
+std::optional<SavedAdjustment> SavedAdjustment::decodeRecord(const Node& value)
 {
     if (!value.isDictionary()) return std::nullopt;
-    const PlistValue::Dictionary& dict = value.toDictionary();
     SavedAdjustment saved;
 
-    const PlistValue& numbers = value[valuesKey()];
-    if (!numbers.isArray()) return std::nullopt;
-    saved.values.reserve(numbers.toArray().size());
-    for (const PlistValue& number : numbers.toArray()) {
-        if (!number.isNumber()) return std::nullopt;
-        saved.values.push_back(number.toReal());
+    const auto numbers = value.member(valuesKey());
+    if (!numbers || !numbers->isArray()) return std::nullopt;
+    saved.values.reserve(numbers->size());
+    for (std::size_t i = 0; i < numbers->size(); ++i) {
+        const std::optional<double> number = numbers->item(i).number();
+        if (!number) return std::nullopt;
+        saved.values.push_back(*number);
     }
 
-    const PlistValue& saturation = value[saturationKey()];
-    if (!saturation.isNumber()) return std::nullopt;
-    saved.saturation = saturation.toReal();
+    const auto saturation = value.member(saturationKey());
+    const std::optional<double> level = saturation ? saturation->number() : std::nullopt;
+    if (!level) return std::nullopt;
+    saved.saturation = *level;
 
-    if (const auto it = dict.find(activeKey()); it != dict.end()) {
-        if (!it->second.isString()) return std::nullopt;
-        saved.active = parseUuid(it->second.toString());
+    if (const auto active = value.member(activeKey())) {
+        if (!active->isString()) return std::nullopt;
+        saved.active = parseUuid(active->text());
         if (!saved.active) return std::nullopt;
     }
-    if (const auto it = dict.find(retainedBaseKey()); it != dict.end()) {
-        saved.retainedBase = Curve::decode(it->second);
+    if (const auto base = value.member(retainedBaseKey())) {
+        saved.retainedBase = Curve::decode(*base);
         if (!saved.retainedBase) return std::nullopt;
     }
     return saved;
 }
 
+std::optional<SavedAdjustment> SavedAdjustment::decode(const PlistValue& value)
+{
+    return decodeRecord(PropertyList::ValueNode(value));
+}
+
 std::optional<QByteArray> SavedAdjustment::encodeMemory(const std::map<QString, SavedAdjustment>& memory)
 {
-    PlistValue::Dictionary root;
-    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.encode());
-    return PropertyList::encodeBinary(PlistValue(std::move(root)));
+    // Written from drafts: the curves' tables go straight into the bytes, without a value
+    // per entry.
+    std::map<QString, PropertyList::Draft> root;
+    for (const auto& [token, entry] : memory) root.emplace_hint(root.end(), token, entry.draft());
+    return PropertyList::encodeBinary(PropertyList::Draft::dictionary(std::move(root)));
 }
 
 std::map<QString, SavedAdjustment> SavedAdjustment::decodeMemory(const QByteArray& bytes)
 {
     std::map<QString, SavedAdjustment> memory;
+    // The binary form (every memory this program writes) is read in place: the curves'
+    // tables go straight from the bytes into the records.
+    if (const std::optional<PropertyList::BinaryView> view = PropertyList::BinaryView::open(bytes)) {
+        const PropertyList::BinaryView::Ref root = view->root();
+        if (!view->isDictionary(root)) return memory;
+        for (std::size_t i = 0; i < view->size(root); ++i) {
+            std::optional<SavedAdjustment> entry = decodeRecord(PropertyList::ViewNode(*view, view->member(root, i)));
+            if (entry) memory.emplace(view->key(root, i), std::move(*entry));
+        }
+        return memory;
+    }
+    if (PropertyList::isBinary(bytes)) return memory;
     const std::optional<PlistValue> root = PropertyList::decode(bytes);
     if (!root || !root->isDictionary()) return memory;
     for (const auto& [token, value] : root->toDictionary()) {

@@ -22,6 +22,8 @@ struct SavedAdjustment {
     // A dictionary with "values" and "saturation", plus "active" (the UUID's upper-case
     // text) and "retainedBase" only when present.
     PlistValue encode() const;
+    // The same for writing, the held curve's tables referred to rather than copied.
+    PropertyList::Draft draft() const;
     // Types only: "values" must be an array of numbers and "saturation" a number; an
     // optional key that is present must be well formed; other keys are ignored.
     static std::optional<SavedAdjustment> decode(const PlistValue& value);
@@ -32,4 +34,8 @@ struct SavedAdjustment {
     // one damaged record cannot cost every other display its memory. Empty when the bytes
     // are not a property list with a dictionary at its root.
     static std::map<QString, SavedAdjustment> decodeMemory(const QByteArray& bytes);
+
+private:
+    template <typename Node>
+    static std::optional<SavedAdjustment> decodeRecord(const Node& value);
 };

@@ -1,5 +1,7 @@
 #include "looks/Look.h"
 
+#include "looks/JsonWriter.h"
+
 #include "looks/SameText.h"
 #include "looks/StrictJson.h"
 
@@ -82,6 +84,36 @@ std::optional<QJsonObject> Look::toJson() const
     return o;
 }
 
+bool Look::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    if (calibration) {
+        out.key(u"calibration");
+        if (!out.number(*calibration)) return false;
+    }
+    out.key(u"id");
+    out.string(StrictJson::uuidText(id));
+    out.key(u"name");
+    out.string(name);
+    if (parts) {
+        out.key(u"parts");
+        out.beginArray();
+        for (const ProfilePart& part : *parts)
+            if (!part.writeJson(out)) return false;
+        out.endArray();
+    }
+    out.key(u"sat");
+    if (!out.number(sat)) return false;
+    out.key(u"values");
+    if (!writeNumbers(out, values)) return false;
+    if (workspace) {
+        out.key(u"workspace");
+        workspace->writeJson(out);
+    }
+    out.endObject();
+    return true;
+}
+
 std::optional<Look> Look::fromJson(const QJsonValue& value)
 {
     if (!value.isObject()) return std::nullopt;
@@ -119,13 +151,12 @@ std::optional<Look> Look::fromJson(const QJsonValue& value)
 
 std::optional<QByteArray> Look::encodeList(const std::vector<Look>& looks)
 {
-    QJsonArray list;
-    for (const Look& look : looks) {
-        auto o = look.toJson();
-        if (!o) return std::nullopt;
-        list.append(*o);
-    }
-    return StrictJson::compact(list);
+    JsonWriter out(false);
+    out.beginArray();
+    for (const Look& look : looks)
+        if (!look.writeJson(out)) return std::nullopt;
+    out.endArray();
+    return out.take();
 }
 
 std::optional<std::vector<Look>> Look::decodeList(const QByteArray& bytes)

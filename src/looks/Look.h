@@ -21,6 +21,8 @@
 // A point in time in the unit of `Look.calibration`: seconds since 2001-01-01 00:00:00 UTC.
 double referenceSeconds(const QDateTime& t);
 
+class JsonWriter;
+
 struct Look {
     QUuid id = QUuid::createUuid();
     QString name;
@@ -52,6 +54,9 @@ struct Look {
     // Any key order, unknown keys ignored, absent or null optional fields absent; none on
     // a missing required key, a wrong JSON type or a malformed optional value.
     static std::optional<Look> fromJson(const QJsonValue& value);
+    // The same object as toJson gives, written straight to `out`; false when a number is
+    // not finite (what was written is then of no use).
+    bool writeJson(JsonWriter& out) const;
 
     // A JSON array of looks as compact UTF-8 bytes; none when any look cannot be encoded.
     static std::optional<QByteArray> encodeList(const std::vector<Look>& looks);

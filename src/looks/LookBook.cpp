@@ -40,6 +40,19 @@ QString migratedName(const QString& title, const std::vector<Look>& looks)
     return LookBook::unique(perceivedPrefix(name, cutNameLength), looks);
 }
 
+// Whether the stored bytes of `look` read back as `look` itself: every number is written as
+// the text that reads back to the same double and every text as what reads back to the same
+// UTF-16 (a lone surrogate as its escape), so that holds when the vectors are already in the
+// form reading gives them. A calibration is left to the full check.
+bool readsBackAsIs(const Look& look)
+{
+    if (look.calibration || normalizedValues(look.values) != look.values) return false;
+    if (look.parts)
+        for (const ProfilePart& part : *look.parts)
+            if (normalizedValues(part.values) != part.values) return false;
+    return true;
+}
+
 } // namespace
 
 LookBook::Result<std::vector<Look>> LookBook::items() const
@@ -62,6 +75,12 @@ LookBook::Result<LookBook::Done> LookBook::write(const std::vector<Look>& looks)
     if (!bytes) return Error::Unencodable;
     const PlistValue before = db.object(key);
     if (!db.set(key, PlistValue(*bytes))) return Error::Unwritable;
+    // The bytes that read back being the bytes written proves the round trip without a
+    // second decode, for looks already in the form reading gives.
+    const PlistValue stored = db.object(key);
+    if (stored.isData() && stored.toData() == *bytes
+        && std::all_of(looks.begin(), looks.end(), [](const Look& look) { return readsBackAsIs(look); }))
+        return Done{};
     auto back = items();
     if (back && *back == looks) return Done{};
     // A write that does not read back is reported as failed, so the store must keep what

@@ -1,6 +1,7 @@
 #include "looks/PresetFile.h"
 
 #include "looks/Graphemes.h"
+#include "looks/JsonWriter.h"
 #include "looks/LookBook.h"
 #include "looks/LookValues.h"
 #include "looks/SameText.h"
@@ -74,18 +75,18 @@ QString collisionBase(const QString& name)
 
 std::optional<QByteArray> PresetFile::encode(bool pretty) const
 {
-    QJsonArray list;
-    for (const Look& look : presets) {
-        auto o = look.toJson();
-        if (!o) return std::nullopt;
-        list.append(*o);
-    }
-    QJsonObject root;
-    root.insert(QStringLiteral("presets"), list);
-    root.insert(QStringLiteral("version"), version);
-    // Qt keeps the members of every object sorted by key, so both forms have sorted keys.
-    if (!pretty) return StrictJson::compact(root);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Keys sorted at every level, as the looks write theirs.
+    JsonWriter out(pretty);
+    out.beginObject();
+    out.key(u"presets");
+    out.beginArray();
+    for (const Look& look : presets)
+        if (!look.writeJson(out)) return std::nullopt;
+    out.endArray();
+    out.key(u"version");
+    out.integer(version);
+    out.endObject();
+    return out.take();
 }
 
 std::optional<PresetFile> PresetFile::decode(const QByteArray& bytes)

@@ -2,6 +2,7 @@
 
 #include "looks/LookValues.h"
 #include "looks/SameText.h"
+#include "looks/JsonWriter.h"
 #include "looks/StrictJson.h"
 
 bool ProfilePart::valid() const
@@ -20,6 +21,21 @@ std::optional<QJsonObject> ProfilePart::toJson() const
     o.insert(QStringLiteral("values"), *v);
     o.insert(QStringLiteral("sat"), *s);
     return o;
+}
+
+bool ProfilePart::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.key(u"name");
+    out.string(name);
+    out.key(u"sat");
+    if (!out.number(sat)) return false;
+    out.key(u"token");
+    out.string(token);
+    out.key(u"values");
+    if (!writeNumbers(out, values)) return false;
+    out.endObject();
+    return true;
 }
 
 std::optional<ProfilePart> ProfilePart::fromJson(const QJsonValue& value)

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class JsonWriter;
+
 struct ProfilePart {
     QString token;               // the monitor's token
     QString name;                // the monitor's name when the part was saved
@@ -19,6 +21,8 @@ struct ProfilePart {
 
     // {"token", "name", "values", "sat"}; none when a number is not finite.
     std::optional<QJsonObject> toJson() const;
+    // The same object written straight to `out`; false when a number is not finite.
+    bool writeJson(JsonWriter& out) const;
     // All four keys required with their JSON types; none otherwise.
     static std::optional<ProfilePart> fromJson(const QJsonValue& value);
 

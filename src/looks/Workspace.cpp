@@ -1,5 +1,6 @@
 #include "looks/Workspace.h"
 
+#include "looks/JsonWriter.h"
 #include "looks/SameText.h"
 #include "looks/StrictJson.h"
 #include "split/Zones.h"
@@ -14,6 +15,20 @@ QJsonObject Workspace::Screen::toJson() const
     o.insert(QStringLiteral("x"), x);
     o.insert(QStringLiteral("y"), y);
     return o;
+}
+
+void Workspace::Screen::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.key(u"hz");
+    out.string(hz);
+    out.key(u"size");
+    out.string(size);
+    out.key(u"x");
+    out.integer(x);
+    out.key(u"y");
+    out.integer(y);
+    out.endObject();
 }
 
 std::optional<Workspace::Screen> Workspace::Screen::fromJson(const QJsonValue& value)
@@ -47,6 +62,37 @@ QJsonObject Workspace::toJson() const
     o.insert(QStringLiteral("divider"), divider);
     o.insert(QStringLiteral("roomy"), roomy);
     return o;
+}
+
+void Workspace::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.key(u"displays");
+    out.beginObject();
+    for (const auto& [token, screen] : displays) {
+        out.key(token);
+        screen.writeJson(out);
+    }
+    out.endObject();
+    out.key(u"divider");
+    out.boolean(divider);
+    if (host) {
+        out.key(u"host");
+        out.string(*host);
+    }
+    out.key(u"layout");
+    out.boolean(layout);
+    out.key(u"modes");
+    out.boolean(modes);
+    if (percent) {
+        out.key(u"percent");
+        out.integer(*percent);
+    }
+    out.key(u"roomy");
+    out.boolean(roomy);
+    out.key(u"split");
+    out.boolean(split);
+    out.endObject();
 }
 
 std::optional<Workspace> Workspace::fromJson(const QJsonValue& value)

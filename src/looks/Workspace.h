@@ -10,6 +10,8 @@
 #include <map>
 #include <optional>
 
+class JsonWriter;
+
 struct Workspace {
     struct Screen {
         QString size;  // the mode's size label, e.g. "1920 × 1080"
@@ -18,6 +20,7 @@ struct Workspace {
         qint64 y = 0;  // top edge in global display points (y downward)
 
         QJsonObject toJson() const;
+        void writeJson(JsonWriter& out) const;
         static std::optional<Screen> fromJson(const QJsonValue& value);
         friend bool operator==(const Screen& a, const Screen& b);
     };
@@ -38,6 +41,8 @@ struct Workspace {
 
     // Cannot fail: a workspace holds no floating-point numbers.
     QJsonObject toJson() const;
+    // The same object written straight to `out`.
+    void writeJson(JsonWriter& out) const;
     // Required keys with their JSON types, "host" and "percent" optional (null = absent);
     // none otherwise.
     static std::optional<Workspace> fromJson(const QJsonValue& value);

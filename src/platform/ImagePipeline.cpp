@@ -1,5 +1,6 @@
 #include "ImagePipeline.h"
 
+#include <QtEndian>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -51,12 +52,13 @@ inline float lookup(const float* base, int ch, float fr, float fg, float fb)
 }
 
 // The mixing with the luminance of one row: a fixed 3 x 3 matrix in 16.16 fixed point,
-// from BGRA words to RGBA8 bytes. Kept free of lookups so the compiler can vectorise it;
+// from BGRA words to RGBA8 bytes, each pixel stored as one whole word (red in the lowest
+// byte in memory). Kept free of lookups and byte stores so the compiler can vectorise it;
 // machines with 32-bit vector multiplies get their own copy.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("arch=x86-64-v3", "arch=x86-64-v2", "default")))
 #endif
-void mixRow(const std::uint32_t* src, std::uint8_t* dst, int width, const std::int32_t (&m)[9])
+void mixRow(const std::uint32_t* src, std::uint32_t* dst, int width, const std::int32_t (&m)[9])
 {
     for (int x = 0; x < width; ++x) {
         const std::uint32_t p = src[x];
@@ -65,10 +67,13 @@ void mixRow(const std::uint32_t* src, std::uint8_t* dst, int width, const std::i
         const std::int32_t r1 = (m[0] * r + m[1] * g + m[2] * b + 32768) >> 16;
         const std::int32_t g1 = (m[3] * r + m[4] * g + m[5] * b + 32768) >> 16;
         const std::int32_t b1 = (m[6] * r + m[7] * g + m[8] * b + 32768) >> 16;
-        dst[4 * x + 0] = std::uint8_t(std::clamp(r1, 0, 255));
-        dst[4 * x + 1] = std::uint8_t(std::clamp(g1, 0, 255));
-        dst[4 * x + 2] = std::uint8_t(std::clamp(b1, 0, 255));
-        dst[4 * x + 3] = std::uint8_t(p >> 24);
+        const std::uint32_t word = std::uint32_t(std::clamp(r1, 0, 255)) | std::uint32_t(std::clamp(g1, 0, 255)) << 8
+                                 | std::uint32_t(std::clamp(b1, 0, 255)) << 16 | (p & 0xff000000u);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        dst[x] = word;
+#else
+        dst[x] = qbswap(word);
+#endif
     }
 }
 
@@ -143,7 +148,7 @@ QImage ImagePipeline::render(const QImage& frame, double saturation, const Cube*
 
     for (int y = 0; y < in.height(); ++y) {
         std::uint8_t* dst = out.scanLine(y);
-        mixRow(reinterpret_cast<const std::uint32_t*>(in.constScanLine(y)), dst, width, m);
+        mixRow(reinterpret_cast<const std::uint32_t*>(in.constScanLine(y)), reinterpret_cast<std::uint32_t*>(dst), width, m);
         if (separable) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
             levelRow(reinterpret_cast<std::uint32_t*>(dst), width, cube->levels_[0].data(), cube->levels_[1].data(),

@@ -4,6 +4,8 @@
 
 #include "saturation/Saturation.h"
 
+#include <QCryptographicHash>
+
 TEST_F(ControlTest, FirstApplyReadsTheBaseOnceAndLaterAppliesReuseIt)
 {
     auto c = make();
@@ -147,6 +149,25 @@ TEST_F(ControlTest, RecoveryFollowsANewBaseOrVectorOfADisplay)
         c->refresh();
         EXPECT_TRUE(live(laptop).agrees(k.base.adjusted(k.values)));
     }
+}
+
+// The tables recovery writes back, bit for bit, must stay those earlier versions wrote.
+TEST_F(ControlTest, RecoveryWritesTheTablesEarlierVersionsWrote)
+{
+    auto c = make();
+    c->set(warmer());
+    c->select(wide);
+    c->set(darker());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int round = 0; round < 3; ++round) {
+        tamper(laptop);
+        tamper(wide);
+        clock.advance(round == 0 ? 0.4 : 1.5);
+        for (const DisplayID id : {laptop, wide})
+            for (const std::vector<float>& table : live(id).rgb)
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(table.data()), qsizetype(table.size() * sizeof(float))));
+    }
+    EXPECT_EQ(hash.result().toHex().toStdString(), "0e295dd2a389a6c0de7b0df12cf621ac51449bcbe8ad3824bc62fef8c82ca93e");
 }
 
 TEST_F(ControlTest, NewerRefreshSilencesTheOlderRecoverySeries)

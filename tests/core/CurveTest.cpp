@@ -481,3 +481,24 @@ TEST(CurveCoding, WrongTypesFail)
 }
 
 } // namespace
+
+// What recovery trusts to know a base unchanged without comparing its tables: no two
+// values of a curve ever carry the same stamp.
+TEST(CurveStamp, EveryNewValueOfACurveCarriesANewStamp)
+{
+    Curve a{{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};
+    const quint64 first = a.stamp.value();
+    Curve copy = a;
+    EXPECT_NE(copy.stamp.value(), first);
+    Curve assigned;
+    const quint64 before = assigned.stamp.value();
+    assigned = a;
+    EXPECT_NE(assigned.stamp.value(), before);
+    EXPECT_NE(assigned.stamp.value(), first);
+    Curve moved = std::move(copy);
+    EXPECT_NE(moved.stamp.value(), copy.stamp.value());
+    a.rgb[0][1] = 0.5f;
+    a.stamp.renew();
+    EXPECT_NE(a.stamp.value(), first);
+    EXPECT_EQ(a.stamp.value(), a.stamp.value());
+}

@@ -359,6 +359,20 @@ TEST_F(PresetFileTest, StoreWritePutsThePreviousBytesBackWhenTheReadBackDiffers)
     store.remove(LookBook::key);
     EXPECT_FALSE(book.write({shortLook}));
     EXPECT_FALSE(store.object(LookBook::key).isValid());
+
+    // A part's short vector reads back padded too.
+    ASSERT_TRUE(book.write({single(QStringLiteral("Old"))}));
+    const QByteArray kept = storedBytes();
+    const Look shortPart = multi(QStringLiteral("Part"), {part(laptopToken, std::vector<double>(neutral.begin(), neutral.begin() + 13))});
+    const auto refused = book.write({single(QStringLiteral("Fine")), shortPart});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), LookBook::Error::Mismatch);
+    EXPECT_EQ(storedBytes(), kept);
+    // A name with a lone surrogate is stored as its escape and reads back whole.
+    const Look surrogate = single(QStringLiteral("Half ") + QChar(char16_t(0xD800)));
+    ASSERT_TRUE(book.write({surrogate}));
+    ASSERT_TRUE(book.items());
+    EXPECT_EQ(book.items()->front().name, surrogate.name);
 }
 
 TEST_F(PresetFileTest, MigratedNamesStayWithinFortyCharacters)

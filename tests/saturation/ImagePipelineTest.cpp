@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <cmath>
 
 namespace {
@@ -112,6 +113,36 @@ TEST(ImagePipeline, CubeThatMixesChannelsTakesTheFullLookup)
     const ImagePipeline::Cube wrong(data.left(100));
     EXPECT_TRUE(wrong.isEmpty());
     expectNear(first(ImagePipeline::render(filled(QColor(200, 60, 40)), 1, &wrong)), 200, 60, 40);
+}
+
+// The bytes of every result, for a frame holding every red and green level and odd widths
+// that leave a tail after any run of whole pixels, must stay those earlier versions gave.
+TEST(ImagePipeline, FramesGiveTheBytesEarlierVersionsGave)
+{
+    QImage frame(259, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgba(x & 255, y, (x ^ y) & 255, (x * 3 + y) & 255));
+    std::vector<double> tone = neutral;
+    tone[0] = 85;
+    tone[2] = 15;
+    tone[6] = 25;
+    const ImagePipeline::Cube separable(Saturation::cube(tone));
+    ASSERT_TRUE(separable.separable());
+    QByteArray data = Saturation::cube(tone);
+    reinterpret_cast<float*>(data.data())[4 * 100] = 0.25f; // one entry off: no longer separable
+    const ImagePipeline::Cube mixing(data);
+    ASSERT_FALSE(mixing.separable());
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ImagePipeline::Cube* cube : {static_cast<const ImagePipeline::Cube*>(nullptr), &separable, &mixing})
+        for (const double s : {0.0, 0.5, 1.0, 1.7, 2.0})
+            for (const int width : {259, 1, 6}) {
+                const QImage out = ImagePipeline::render(frame.copy(0, 0, width, 256), s, cube);
+                for (int y = 0; y < out.height(); ++y)
+                    hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constScanLine(y)), 4 * width));
+            }
+    EXPECT_EQ(hash.result().toHex().toStdString(), "29fdf67f7ea8a8fa6148b9cc3cf81750abdb072963536a2d871b2fe8c1ae16f5");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <memory>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -25,11 +26,12 @@ constexpr size_t headerSize = 8;
 constexpr size_t trailerSize = 32;
 
 // One object as its header describes it.
+// Positions and lengths fit 32 bits: files of 2 GB or more are refused.
 struct Object {
     quint8 kind = 0;     // the marker's high half
     quint8 low = 0;      // the marker's low half
-    size_t body = 0;     // where the payload or the references start
-    quint64 length = 0;  // texts: characters; data: bytes; containers: entries
+    quint32 body = 0;    // where the payload or the references start
+    quint32 length = 0;  // texts: characters; data: bytes; containers: entries
 };
 
 // Kept small: there is one per object of the file. Every count fits 32 bits because the
@@ -45,23 +47,93 @@ struct Measure {
 };
 static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPayloadBytes < (quint64(1) << 31));
 
-class Reader {
+} // namespace
+
+class PropertyList::BinaryReader {
 public:
-    Reader(const QByteArray& bytes, PropertyList::Limits limits)
-        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(size_t(bytes.size())),
+    explicit BinaryReader(const QByteArray& bytes, PropertyList::Limits limits = {})
+        : bytes_(bytes), data_(reinterpret_cast<const uchar*>(bytes_.constData())), size_(size_t(bytes_.size())),
           maxNodes(limits.nodes), maxPayloadBytes(limits.payloadBytes)
     {
     }
 
     std::optional<PlistValue> read()
     {
-        if (!readTrailer()) return std::nullopt;
-        objects_.assign(size_t(count_), Measure{});
-        if (!measure()) return std::nullopt;
+        if (!check()) return std::nullopt;
         return build();
     }
 
+    // Every check that `read` makes, without building a value: the graph and its limits,
+    // then every text, integer and date that building would convert, and the keys of every
+    // dictionary.
+    bool open()
+    {
+        if (!check()) return false;
+        for (const Measure& m : objects_) {
+            if (m.state != 2 || isContainer(m.object)) continue;
+            const quint8 kind = m.object.kind;
+            if ((kind == 0x1 || kind == 0x3 || kind == 0x5 || kind == 0x6) && !scalar(m.object)) return false;
+        }
+        std::vector<QString> keys;
+        for (const quint64 index : order_) {
+            const Object& o = objects_[size_t(index)].object;
+            if (o.kind != 0xD) continue;
+            keys.clear();
+            for (quint64 i = 0; i < o.length; ++i) keys.push_back(scalar(objects_[size_t(child(o, i))].object)->toString());
+            std::sort(keys.begin(), keys.end());
+            if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false; // a repeated key
+        }
+        return true;
+    }
+
+    // What the view reads, on a reader that opened.
+    quint64 root() const { return root_; }
+    const Object& at(quint64 index) const { return objects_[size_t(index)].object; }
+    quint64 childOf(quint64 index, quint64 i) const { return child(at(index), i); }
+    std::optional<PlistValue> leaf(quint64 index) const { return scalar(at(index)); }
+    // Straight from the bytes for the common 8-byte real, without touching the object's
+    // record: the tables of a curve are read in file order.
+    std::optional<double> number(quint64 index) const
+    {
+        const size_t offset = size_t(bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_));
+        if (data_[offset] == 0x23) return std::bit_cast<double>(bigEndian(offset + 1, 8));
+        const Object& o = at(index);
+        if (o.kind == 0x2) return real(o);
+        if (o.kind == 0x1) return scalar(o)->toReal();
+        return std::nullopt;
+    }
+    // The numbers of an array, converted; false at the first entry that is not a number.
+    template <typename Convert>
+    bool numbers(quint64 array, float* out, Convert convert) const
+    {
+        const Object& a = at(array);
+        for (quint64 i = 0; i < a.length; ++i) {
+            const quint64 index = child(a, i);
+            const size_t offset = size_t(bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_));
+            if (data_[offset] == 0x23) {
+                out[i] = convert(std::bit_cast<double>(qFromBigEndian<quint64>(data_ + offset + 1)));
+                continue;
+            }
+            const std::optional<double> v = number(index);
+            if (!v) return false;
+            out[i] = convert(*v);
+        }
+        return true;
+    }
+    double real(const Object& o) const
+    {
+        if (o.low == 2) return double(std::bit_cast<float>(quint32(bigEndian(o.body, 4))));
+        return std::bit_cast<double>(bigEndian(o.body, 8));
+    }
+
 private:
+    bool check()
+    {
+        if (!readTrailer()) return false;
+        objects_.assign(size_t(count_), Measure{});
+        return measure();
+    }
+
     quint64 bigEndian(size_t at, size_t width) const
     {
         switch (width) {
@@ -106,7 +178,7 @@ private:
         if (offset < headerSize || offset >= end_) return false;
         size_t at = size_t(offset);
         const quint8 marker = data_[at++];
-        Object o{quint8(marker >> 4), quint8(marker & 0xF), at, 0};
+        Object o{quint8(marker >> 4), quint8(marker & 0xF), quint32(at), 0};
         switch (o.kind) {
         case 0x0:
             if (o.low != 0x8 && o.low != 0x9) return false; // null and fill have no value here
@@ -136,10 +208,10 @@ private:
                 length = bigEndian(at, width);
                 at += width;
             }
-            o.body = at;
-            o.length = length;
+            o.body = quint32(at);
             const quint64 unit = o.kind == 0x6 ? 2 : o.kind == 0xA ? refWidth_ : o.kind == 0xD ? 2 * refWidth_ : 1;
             if (length > (end_ - at) / unit) return false; // the body overruns the objects
+            o.length = quint32(length);
             break;
         }
         default: return false; // sets, keyed-archive UIDs and unknown kinds have no value here
@@ -195,6 +267,9 @@ private:
                 if (cm.state == 1) return false; // a cycle
                 if (cm.state == 0) {
                     if (!parse(c)) return false;
+                    // Checked before a container is entered, so no array or dictionary
+                    // can stand as a key.
+                    if (isKey && cm.object.kind != 0x5 && cm.object.kind != 0x6) return false;
                     if (isContainer(cm.object)) {
                         if (path.size() > size_t(maxDepth)) return false;
                         cm.state = 1;
@@ -323,6 +398,7 @@ private:
         return std::move(built[objects_[size_t(root_)].slot]);
     }
 
+    const QByteArray bytes_; // shared, so a view keeps its bytes
     const uchar* data_;
     size_t size_;
     const quint64 maxNodes;
@@ -337,12 +413,66 @@ private:
     std::vector<quint64> order_;
 };
 
-} // namespace
-
 namespace PropertyList {
 
 bool isBinary(const QByteArray& bytes) { return bytes.startsWith("bplist"); }
 
-std::optional<PlistValue> decodeBinary(const QByteArray& bytes, Limits limits) { return Reader(bytes, limits).read(); }
+std::optional<PlistValue> decodeBinary(const QByteArray& bytes, Limits limits) { return BinaryReader(bytes, limits).read(); }
+
+std::optional<BinaryView> BinaryView::open(const QByteArray& bytes)
+{
+    if (!isBinary(bytes)) return std::nullopt;
+    auto reader = std::make_shared<BinaryReader>(bytes);
+    if (!reader->open()) return std::nullopt;
+    return BinaryView(std::move(reader));
+}
+
+BinaryView::Ref BinaryView::root() const { return reader_->root(); }
+
+bool BinaryView::isArray(Ref ref) const { return reader_->at(ref).kind == 0xA; }
+
+bool BinaryView::isDictionary(Ref ref) const { return reader_->at(ref).kind == 0xD; }
+
+bool BinaryView::isString(Ref ref) const
+{
+    const quint8 kind = reader_->at(ref).kind;
+    return kind == 0x5 || kind == 0x6;
+}
+
+std::size_t BinaryView::size(Ref ref) const
+{
+    const auto& o = reader_->at(ref);
+    return o.kind == 0xA || o.kind == 0xD ? std::size_t(o.length) : 0;
+}
+
+BinaryView::Ref BinaryView::item(Ref array, std::size_t i) const { return reader_->childOf(array, i); }
+
+QString BinaryView::key(Ref dictionary, std::size_t i) const
+{
+    return reader_->leaf(reader_->childOf(dictionary, i))->toString();
+}
+
+BinaryView::Ref BinaryView::member(Ref dictionary, std::size_t i) const
+{
+    return reader_->childOf(dictionary, reader_->at(dictionary).length + i);
+}
+
+std::optional<BinaryView::Ref> BinaryView::member(Ref dictionary, const QString& name) const
+{
+    if (!isDictionary(dictionary)) return std::nullopt;
+    for (std::size_t i = 0; i < size(dictionary); ++i)
+        if (key(dictionary, i) == name) return member(dictionary, i);
+    return std::nullopt;
+}
+
+std::optional<double> BinaryView::number(Ref ref) const { return reader_->number(ref); }
+
+bool BinaryView::numbers(Ref array, std::vector<float>& out, float (*convert)(double)) const
+{
+    out.resize(size(array));
+    return isArray(array) && reader_->numbers(array, out.data(), convert);
+}
+
+QString BinaryView::text(Ref ref) const { return isString(ref) ? reader_->leaf(ref)->toString() : QString(); }
 
 } // namespace PropertyList

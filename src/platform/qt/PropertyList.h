@@ -7,8 +7,12 @@
 #include "platform/qt/PlistValue.h"
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace PropertyList {
 
@@ -39,6 +43,64 @@ struct Limits {
 // more than maxNodes values or maxPayloadBytes of texts and data). Linear in the size of the
 // tree.
 std::optional<QByteArray> encodeBinary(const PlistValue& value, Limits limits = {});
+
+// A tree to write in which a long table of numbers needs no value per entry: a value, an
+// array of single-precision numbers (written as reals, as an array of those reals as
+// values would be), or an array or dictionary of such trees. A table is referred to, not
+// copied, and must outlive the writing.
+struct Draft {
+    enum class Kind { Value, Reals, Array, Dictionary };
+    Kind kind = Kind::Value;
+    PlistValue value;
+    const std::vector<float>* reals = nullptr;
+    std::vector<Draft> items;
+    std::map<QString, Draft> members;
+
+    static Draft of(PlistValue v) { return Draft{Kind::Value, std::move(v), nullptr, {}, {}}; }
+    static Draft table(const std::vector<float>& t) { return Draft{Kind::Reals, {}, &t, {}, {}}; }
+    static Draft array(std::vector<Draft> a) { return Draft{Kind::Array, {}, nullptr, std::move(a), {}}; }
+    static Draft dictionary(std::map<QString, Draft> d) { return Draft{Kind::Dictionary, {}, nullptr, {}, std::move(d)}; }
+};
+// The same bytes as encodeBinary gives for the tree of values the draft stands for, with
+// the same refusals.
+std::optional<QByteArray> encodeBinary(const Draft& draft, Limits limits = {});
+
+class BinaryReader;
+
+// A property list in binary form read in place, for readers of large tables that need no
+// value per entry. It opens exactly where `decode` gives a value, after the same checks, and
+// reads what `decode` would have built; references are object indices of the file.
+class BinaryView {
+public:
+    using Ref = quint64;
+    static std::optional<BinaryView> open(const QByteArray& bytes);
+
+    Ref root() const;
+    bool isArray(Ref ref) const;
+    bool isDictionary(Ref ref) const;
+    bool isString(Ref ref) const;
+    // The entries of an array or dictionary; 0 for anything else.
+    std::size_t size(Ref ref) const;
+    Ref item(Ref array, std::size_t i) const;
+    // A dictionary's entries in stored order.
+    QString key(Ref dictionary, std::size_t i) const;
+    Ref member(Ref dictionary, std::size_t i) const;
+    // The member under `name`; none when absent or not a dictionary.
+    std::optional<Ref> member(Ref dictionary, const QString& name) const;
+    // An integer or a real as a double (integers convert, as PlistValue::toReal does); none
+    // for anything else.
+    std::optional<double> number(Ref ref) const;
+    // The numbers of an array through `convert`, as `number` reads each; false when it is
+    // not an array or an entry is not a number.
+    bool numbers(Ref array, std::vector<float>& out, float (*convert)(double)) const;
+    // A text; empty for anything else.
+    QString text(Ref ref) const;
+
+private:
+    explicit BinaryView(std::shared_ptr<const BinaryReader> reader) : reader_(std::move(reader)) {}
+    std::shared_ptr<const BinaryReader> reader_;
+};
+
 // Decodes a property list in binary or XML form; none when the bytes are not one or exceed
 // a limit. Whatever decodes encodes again and decodes to an equal value.
 std::optional<PlistValue> decode(const QByteArray& bytes, Limits limits = {});

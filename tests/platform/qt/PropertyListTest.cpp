@@ -153,6 +153,8 @@ TEST(PropertyList, GarbageAndHostileShapesDecodeToNothing)
         {"100000 levels", handBuilt(chain)},
         {"exponential sharing", handBuilt(doubling)},
         {"1000000 xml levels", deepXml},
+        {"array as a key", handBuilt({dictOf({1}, {2}), arrayOf({}), utf16(QStringLiteral("v"))})},
+        {"dictionary as a key", handBuilt({dictOf({1}, {2}), dictOf({}, {}), utf16(QStringLiteral("v"))})},
     };
     for (const auto& [what, bytes] : garbage) {
         SCOPED_TRACE(what);
