@@ -165,6 +165,7 @@ TEST_F(X11PlatformTest, ModeChangeInAStackOrOnTheLeftKeepsTheArrangementAndItsAn
         {"below, other", below, "DUMMY1", Rect(0, 0, 1920, 1080), Rect(0, 1080, 1600, 900), Rect(0, 1980, 1920, 1080), false},
         {"above, main", above, "DUMMY0", Rect(0, 1080, 1600, 900), Rect(0, 0, 1920, 1080), Rect(0, 1980, 1920, 1080), false},
         {"above, other", above, "DUMMY1", Rect(0, 900, 1920, 1080), Rect(0, 0, 1600, 900), Rect(0, 1980, 1920, 1080), true},
+        {"left, main", left, "DUMMY0", Rect(1920, 0, 1600, 900), Rect(0, 0, 1920, 1080), Rect(3520, 0, 1920, 1080), true},
         {"left, other", left, "DUMMY1", Rect(1600, 0, 1920, 1080), Rect(0, 0, 1600, 900), Rect(3520, 0, 1920, 1080), false},
     };
     for (const Case& k : cases) {
