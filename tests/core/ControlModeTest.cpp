@@ -202,6 +202,84 @@ TEST_F(ControlModeTest, NewCountdownReplacesARunningOne)
     EXPECT_EQ(answers.size(), 1u);
 }
 
+// The laptop (1512 × 982, main at the origin) switches to 1800 × 1169 or the wide display
+// (3440 × 1440) to 1920 × 1080, with the other displays below, above, left of it or at
+// negative origins: the change goes through with every display still on the edge it was
+// attached by, and the revert puts the arrangement back as it was.
+TEST_F(ControlModeTest, ModeChangeKeepsEveryArrangementAndRevertPutsItBack)
+{
+    struct Case {
+        const char* name;
+        Point wide, tablet;   // the laptop stays at (0, 0)
+        DisplayID changed;
+        Point wideAfter, tabletAfter;
+    };
+    const Case cases[] = {
+        {"side by side, laptop", {1512, 0}, {-1366, 0}, laptop, {1800, 0}, {-1366, 0}},
+        {"side by side, wide", {1512, 0}, {-1366, 0}, wide, {1512, 0}, {-1366, 0}},
+        {"below, laptop", {0, 982}, {-1366, 0}, laptop, {0, 1169}, {-1366, 0}},
+        {"below, wide", {0, 982}, {-1366, 0}, wide, {0, 982}, {-1366, 0}},
+        {"above, laptop", {0, -1440}, {-1366, 0}, laptop, {0, -1440}, {-1366, 0}},
+        {"above, wide", {0, -1440}, {-1366, 0}, wide, {0, -1080}, {-1366, 0}},
+        {"left, laptop", {-3440, 0}, {1512, 0}, laptop, {-3440, 0}, {1800, 0}},
+        {"left, wide", {-3440, 0}, {1512, 0}, wide, {-1920, 0}, {1512, 0}},
+        {"above left, laptop", {-1000, -1440}, {1512, 0}, laptop, {-1000, -1440}, {1800, 0}},
+        {"above left, wide", {-1000, -1440}, {1512, 0}, wide, {-1000, -1080}, {1512, 0}},
+        {"stacked below, laptop", {0, 982}, {0, 2422}, laptop, {0, 1169}, {0, 2609}},
+        {"stacked below, wide", {0, 982}, {0, 2422}, wide, {0, 982}, {0, 2062}},
+    };
+    const qint32 newMode[] = {0, 3, 14}; // by display ID
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sim.find(wide)->origin = k.wide;
+        sim.find(tablet)->origin = k.tablet;
+        sim.postScreenChange();
+        clock.runPending();
+        const std::vector<SimDisplay> before = sim.displays;
+        const auto control = make();
+        control->select(k.changed);
+        const auto& modes = sim.find(k.changed)->modes;
+        const auto mode = std::find_if(modes.begin(), modes.end(),
+                                       [&](const DisplayMode& m) { return m.ioModeID == newMode[k.changed]; });
+        ASSERT_NE(mode, modes.end());
+
+        control->change(*mode);
+        EXPECT_EQ(*control->status, QString());
+        ASSERT_TRUE(control->previous);
+        EXPECT_EQ(sim.find(k.changed)->mode.ioModeID, newMode[k.changed]);
+        EXPECT_EQ(sim.find(laptop)->origin, (Point{0, 0}));
+        EXPECT_EQ(sim.find(wide)->origin, k.wideAfter);
+        EXPECT_EQ(sim.find(tablet)->origin, k.tabletAfter);
+
+        control->finish(false);
+        clock.advance(4); // the settle passes of the revert
+        for (const SimDisplay& was : before) {
+            EXPECT_EQ(sim.find(was.id)->origin, was.origin) << was.id;
+            EXPECT_EQ(sim.find(was.id)->mode.ioModeID, was.mode.ioModeID) << was.id;
+        }
+    }
+}
+
+// A display that shares no edge with the others (a gap, or only a corner) has no place the
+// re-flow could keep: the change is refused whole, and nothing moves.
+TEST_F(ControlModeTest, ModeChangeWithADisplayAttachedToNothingIsRefused)
+{
+    const Point detached[] = {{-2000, 0}, {-1366, -1024}};
+    for (const Point& at : detached) {
+        sim.find(tablet)->origin = at;
+        sim.postScreenChange();
+        clock.runPending();
+        const auto control = make();
+        control->select(wide);
+        control->change(smaller);
+        EXPECT_EQ(*control->status, QStringLiteral("배치를 유지할 수 없어 전환하지 않았습니다."));
+        EXPECT_FALSE(control->previous);
+        EXPECT_EQ(wideMode(), 11);
+        EXPECT_EQ(sim.find(tablet)->origin, at);
+        EXPECT_EQ(sim.find(wide)->origin, (Point{1512, 0}));
+    }
+}
+
 TEST(ConfirmationOrigin, CentresOverTheAnchorInsideTheVisibleFrame)
 {
     struct Case {

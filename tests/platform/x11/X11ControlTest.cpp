@@ -141,3 +141,98 @@ TEST_F(X11PlatformTest, ModeChangeOfTheMiddleKeepsTheRightNeighbourAdjacentAndRe
     }
     EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
 }
+
+// Displays stacked below or above the main one, or left of it, on the real server: a mode
+// change of the main display or of another goes through with the stack kept (root pixels,
+// so a display above the main one is at the top of the root window), the settle passes
+// leave it so, and the countdown's answer keeps it or puts every display back.
+TEST_F(X11PlatformTest, ModeChangeInAStackOrOnTheLeftKeepsTheArrangementAndItsAnswerHolds)
+{
+    struct Case {
+        const char* name;
+        QStringList layout; // the xrandr arguments that make the arrangement
+        const char* changed;
+        Rect dummy0, dummy1, dummy2; // after the change to 1600 × 900
+        bool keep;
+    };
+    const QStringList below{"--output", "DUMMY1", "--pos", "0x1080", "--output", "DUMMY2", "--pos", "0x2160"};
+    const QStringList above{"--output", "DUMMY1", "--pos", "0x0",    "--output", "DUMMY0",
+                            "--pos",    "0x1080", "--output", "DUMMY2", "--pos", "0x2160"};
+    const QStringList left{"--output", "DUMMY1", "--pos",    "0x0",    "--output",
+                           "DUMMY0",   "--pos",  "1920x0", "--output", "DUMMY2", "--pos", "3840x0"};
+    const Case cases[] = {
+        {"below, main", below, "DUMMY0", Rect(0, 0, 1600, 900), Rect(0, 900, 1920, 1080), Rect(0, 1980, 1920, 1080), true},
+        {"below, other", below, "DUMMY1", Rect(0, 0, 1920, 1080), Rect(0, 1080, 1600, 900), Rect(0, 1980, 1920, 1080), false},
+        {"above, main", above, "DUMMY0", Rect(0, 1080, 1600, 900), Rect(0, 0, 1920, 1080), Rect(0, 1980, 1920, 1080), false},
+        {"above, other", above, "DUMMY1", Rect(0, 900, 1920, 1080), Rect(0, 0, 1600, 900), Rect(0, 1980, 1920, 1080), true},
+        {"left, main", left, "DUMMY0", Rect(1920, 0, 1600, 900), Rect(0, 0, 1920, 1080), Rect(3520, 0, 1920, 1080), true},
+        {"left, other", left, "DUMMY1", Rect(1600, 0, 1920, 1080), Rect(0, 0, 1600, 900), Rect(3520, 0, 1920, 1080), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(probe->resetLayout());
+        ASSERT_TRUE(probe->xrandr(k.layout));
+        const std::vector<XProbe::Output> before = probe->connectedOutputs();
+        const std::unique_ptr<Control> c = makeControl();
+        c->confirmChanges = true;
+        c->select(id(k.changed));
+        const auto smaller = std::find_if(c->modes->begin(), c->modes->end(),
+                                          [](const DisplayMode& m) { return m.width == 1600 && m.height == 900; });
+        ASSERT_NE(smaller, c->modes->end());
+
+        c->change(*smaller);
+        EXPECT_EQ(*c->status, QString());
+        ASSERT_TRUE(c->previous);
+        clock.advance(3.5); // the settle passes; the countdown still runs
+        EXPECT_GT(*c->seconds, 0);
+        EXPECT_EQ(probe->output("DUMMY0").rect, k.dummy0);
+        EXPECT_EQ(probe->output("DUMMY1").rect, k.dummy1);
+        EXPECT_EQ(probe->output("DUMMY2").rect, k.dummy2);
+        EXPECT_EQ(probe->primary(), probe->output("DUMMY0").id);
+
+        if (k.keep) {
+            c->finish(true);
+            clock.advance(3.5);
+            EXPECT_EQ(probe->output("DUMMY0").rect, k.dummy0);
+            EXPECT_EQ(probe->output("DUMMY1").rect, k.dummy1);
+            EXPECT_EQ(probe->output("DUMMY2").rect, k.dummy2);
+        } else {
+            clock.advance(12); // the countdown runs out
+            EXPECT_FALSE(c->previous);
+            clock.advance(3.5);
+            const std::vector<XProbe::Output> after = probe->connectedOutputs();
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                EXPECT_EQ(after[i].rect, before[i].rect) << before[i].name.toStdString();
+                EXPECT_EQ(after[i].mode, before[i].mode) << before[i].name.toStdString();
+            }
+        }
+        EXPECT_EQ(*c->status, QString());
+    }
+}
+
+// Moving only the middle output below the left one leaves the right one at (3840, 0),
+// touching nothing: no re-flow can say where it goes, so the change is refused and the
+// server is left as it was.
+TEST_F(X11PlatformTest, ModeChangeWithAnOutputTouchingNothingIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY1", "--pos", "0x1080"}));
+    const std::vector<XProbe::Output> before = probe->connectedOutputs();
+    const std::unique_ptr<Control> c = makeControl();
+    c->confirmChanges = true;
+    for (const char* name : {"DUMMY0", "DUMMY1"}) {
+        c->select(id(name));
+        const auto smaller = std::find_if(c->modes->begin(), c->modes->end(),
+                                          [](const DisplayMode& m) { return m.width == 1600 && m.height == 900; });
+        ASSERT_NE(smaller, c->modes->end());
+        c->change(*smaller);
+        EXPECT_EQ(*c->status, QStringLiteral("배치를 유지할 수 없어 전환하지 않았습니다.")) << name;
+        EXPECT_FALSE(c->previous) << name;
+        const std::vector<XProbe::Output> after = probe->connectedOutputs();
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i].rect, before[i].rect) << before[i].name.toStdString();
+            EXPECT_EQ(after[i].mode, before[i].mode) << before[i].name.toStdString();
+        }
+    }
+}
