@@ -13,6 +13,7 @@
 #include "saturation/Saturation.h"
 #include "split/Zones.h"
 
+#include <algorithm>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -386,10 +388,18 @@ bool Delegate::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) return handleKey(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         const QWidget* window = static_cast<QWidget*>(watched)->window();
+        const auto* press = static_cast<QMouseEvent*>(event);
         // A press in one of our windows; Qt hands it to each widget up the chain that
-        // does not take it, all with the one timestamp.
-        const auto timestamp = static_cast<QMouseEvent*>(event)->timestamp();
-        if (ownPresses_.empty() || ownPresses_.back().timestamp != timestamp)
+        // does not take it, all with the one timestamp. An open popover takes every press,
+        // also those outside it, which close it: such a press is ours only where one of our
+        // windows shows.
+        const QPoint at = press->globalPosition().toPoint();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const bool inWindow = std::any_of(windows.begin(), windows.end(), [&](const QWidget* w) {
+            return w->isVisible() && w->geometry().contains(at);
+        });
+        const auto timestamp = press->timestamp();
+        if (inWindow && (ownPresses_.empty() || ownPresses_.back().timestamp != timestamp))
             ownPresses_.push_back({timestamp, platform().scheduler().now()});
         if (window == &panel) raiseFloatingWindows();
     }

@@ -19,6 +19,9 @@ QPoint keptWithin(const QRect& wanted, const QRect& panel, const QRect& screen)
 {
     QPoint at = wanted.topLeft();
     at.setX(clampInto(at.x(), wanted.width(), panel.left(), panel.right()));
+    // Also within the panel's height: below it lie the tray and, on a screen whose work area
+    // the window manager does not give per screen, Qt's available area reaches under the tray.
+    at.setY(clampInto(at.y(), wanted.height(), panel.top(), panel.bottom()));
     if (screen.isValid()) {
         at.setX(clampInto(at.x(), wanted.width(), screen.left(), screen.right()));
         at.setY(clampInto(at.y(), wanted.height(), screen.top(), screen.bottom()));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a floating part of the panel (a popover, a list) goes: beside its anchor, never past
-// the panel's own sides, and inside the screen the anchor is on.
+// the panel's own edges, and inside the screen the anchor is on.
 
 #include <QPoint>
 #include <QRect>
@@ -9,8 +9,8 @@
 class QWidget;
 
 // `wanted` is the floating part's box in global coordinates; the answer is its top-left
-// corner moved the least so that the box lies within the width of the anchor's window and
-// inside the available area of the anchor's screen.
+// corner moved the least so that the box lies within the anchor's window and inside the
+// available area of the anchor's screen.
 QPoint keptWithinPanel(const QWidget* anchor, const QRect& wanted);
 
 // The same with the panel's box and the screen's available area given, all in global

@@ -3,12 +3,14 @@
 
 #include "core/QtTranslations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +47,12 @@ TEST(QtTranslations, QtsOwnTextsComeOutKorean)
                                                QStringLiteral("모두 선택")}));
     EXPECT_EQ(acceptText(QFileDialog::AcceptOpen), QStringLiteral("열기(&O)"));
     EXPECT_EQ(acceptText(QFileDialog::AcceptSave), QStringLiteral("저장(&S)"));
+
+    // The type column of the file dialog's list, for a folder.
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QAbstractFileIconProvider types;
+    EXPECT_EQ(types.type(QFileInfo(dir.path())), QStringLiteral("폴더"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/Control.h"
 #include "core/Delegate.h"
 #include "core/ModeConfirmation.h"
+#include "panel/ChartCard.h"
 #include "panel/IdentifyBadge.h"
 #include "platform/Updater.h"
 
@@ -166,7 +167,8 @@ TEST_F(X11PanelTest, PanelCountdownAndBadgesLandOnTheirDisplaysInEveryArrangemen
 
 // A press in the panel keeps it open, one outside closes it: pressed after a motion, tapped
 // with the pointer moving on at once (the press's own place counts, not where the pointer
-// is when the program hears of it), and outside.
+// is when the program hears of it), and outside; also while a popover is open, which takes
+// every press of the pointer while it shows.
 TEST_F(X11PanelTest, PressesInsideKeepThePanelAndPressesOutsideCloseIt)
 {
     struct Case {
@@ -174,17 +176,27 @@ TEST_F(X11PanelTest, PressesInsideKeepThePanelAndPressesOutsideCloseIt)
         bool inside;
         bool movesOn; // the pointer leaves the press's place before the program looks
         bool staysOpen;
+        bool popover = false; // the chart card's list is open at the press
     };
     const Case cases[] = {
         {"a click in the panel", true, false, true},
         {"a tap in the panel, the pointer moving on", true, true, true},
         {"a click outside", false, false, false},
         {"a tap outside, the pointer moving into the panel", false, true, false},
+        {"a click in the panel, a popover open", true, false, true, true},
+        {"a click outside, a popover open", false, false, false, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         openPanel();
         if (HasFatalFailure()) return;
+        if (k.popover) {
+            auto* card = delegate->panel.findChild<ChartCard*>();
+            ASSERT_TRUE(card);
+            card->setOpen(true);
+            ASSERT_TRUE(waitUntil([&] { return card->list() && card->list()->isVisible(); }));
+            settle();
+        }
         // Near the panel's top edge, where no control sits; outside: well left of it.
         const QPoint in(int(panelFrame->midX()), int(panelFrame->minY() + 8 * ratioOf(QStringLiteral("DUMMY0"))));
         const QPoint out(int(panelFrame->minX()) - 300, in.y() + 200);
