@@ -22,9 +22,11 @@ bool deskShows(const Workspace& saved, const std::optional<Workspace>& live)
 {
     if (!saved.layout && !saved.modes) return true;
     if (!live) return false;
-    for (const auto& [token, screen] : saved.displays) {
+    for (const auto& entry : saved.displays) {
+        const QString& token = entry.first;
+        const auto& screen = entry.second;
         const auto now = std::find_if(live->displays.begin(), live->displays.end(),
-                                      [&token](const auto& entry) { return sameText(entry.first, token); });
+                                      [&token](const auto& other) { return sameText(other.first, token); });
         if (now == live->displays.end()) return false;
         if (saved.layout && (now->second.x != screen.x || now->second.y != screen.y)) return false;
         if (saved.modes && (!sameText(now->second.size, screen.size) || !sameText(now->second.hz, screen.hz)))

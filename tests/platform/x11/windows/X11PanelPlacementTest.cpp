@@ -74,11 +74,12 @@ protected:
         ASSERT_TRUE(probe->xrandr(args));
         ASSERT_TRUE(waitUntil([&] {
             clock.runPending();
-            for (const auto& [output, at] : positions) {
+            for (const auto& position : positions) {
+                const QString& output = position.first;
                 const auto screens = QGuiApplication::screens();
                 const auto s = std::find_if(screens.begin(), screens.end(),
                                             [&](const QScreen* q) { return q->name() == output; });
-                if (s == screens.end() || (*s)->geometry().topLeft() != at) return false;
+                if (s == screens.end() || (*s)->geometry().topLeft() != position.second) return false;
             }
             return true;
         })) << "Qt did not follow the arrangement " << args.join(' ').toStdString();
