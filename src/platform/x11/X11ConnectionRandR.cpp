@@ -85,9 +85,16 @@ std::optional<X11Layout> X11Connection::readLayout()
     }
     layout.width = int(width);
     layout.height = int(height);
+    // The physical size this connection knows was taken with the pixel size it knew at the
+    // same moment, which may be older than the live one just read: scale it to the live
+    // size, so a resize keeps the screen's density instead of drifting with each change.
     const int screen = DefaultScreen(dpy_);
-    layout.widthMM = DisplayWidthMM(dpy_, screen);
-    layout.heightMM = DisplayHeightMM(dpy_, screen);
+    const auto physical = [](int livePixels, int knownPixels, int knownMM) {
+        if (knownPixels <= 0 || knownMM <= 0) return knownMM;
+        return int(std::lround(double(livePixels) * knownMM / knownPixels));
+    };
+    layout.widthMM = physical(layout.width, DisplayWidth(dpy_, screen), DisplayWidthMM(dpy_, screen));
+    layout.heightMM = physical(layout.height, DisplayHeight(dpy_, screen), DisplayHeightMM(dpy_, screen));
     layout.primary = XRRGetOutputPrimary(dpy_, root_);
 
     for (int i = 0; i < res->nmode; ++i) {

@@ -4,6 +4,8 @@
 
 #include "X11ServerTest.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -159,4 +161,41 @@ TEST_F(X11ServerTest, TransactionThatFailsLeavesThePreviousConfigurationInPlace)
     EXPECT_EQ(desktop->configureMode(config, id("DUMMY0"), foreign), DisplayError::IllegalArgument);
     EXPECT_EQ(desktop->complete(config, ConfigureOption::ForSession), DisplayError::Success);
     EXPECT_TRUE(Snapshot::of(*probe) == withMode);
+}
+
+// The screen's physical size as a new client hears it (xdpyinfo), in millimetres per 1000
+// pixels across and down.
+static std::pair<long, long> millimetresPerThousandPixels(const QString& display)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), display});
+    if (!p.waitForFinished(10000)) return {0, 0};
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QRegularExpression re(QStringLiteral("dimensions:\\s+(\\d+)x(\\d+) pixels \\((\\d+)x(\\d+) millimeters\\)"));
+    const auto m = re.match(out);
+    if (!m.hasMatch()) return {0, 0};
+    return {std::lround(1000.0 * m.captured(3).toDouble() / m.captured(1).toDouble()),
+            std::lround(1000.0 * m.captured(4).toDouble() / m.captured(2).toDouble())};
+}
+
+TEST_F(X11ServerTest, TransactionsThatResizeTheScreenKeepItsDensity)
+{
+    const auto before = millimetresPerThousandPixels(display);
+    ASSERT_GT(before.first, 0) << "xdpyinfo gave no physical size";
+    // Back and forth between a row and a stack, several times, without the desktop hearing
+    // of the screen's change in between: each resize must keep the screen's density.
+    for (int round = 0; round < 3; ++round) {
+        for (const bool stacked : {true, false}) {
+            DisplayConfig config = 0;
+            ASSERT_EQ(desktop->begin(config), DisplayError::Success);
+            ASSERT_EQ(desktop->configureOrigin(config, id("DUMMY0"), 0, 0), DisplayError::Success);
+            ASSERT_EQ(desktop->configureOrigin(config, id("DUMMY1"), 1920, 0), DisplayError::Success);
+            ASSERT_EQ(desktop->configureOrigin(config, id("DUMMY2"), stacked ? 0 : 3840, stacked ? 1080 : 0),
+                      DisplayError::Success);
+            ASSERT_EQ(desktop->complete(config, ConfigureOption::Permanently), DisplayError::Success);
+            const auto now = millimetresPerThousandPixels(display);
+            EXPECT_NEAR(now.first, before.first, 2) << "round " << round << (stacked ? ", stacked" : ", row");
+            EXPECT_NEAR(now.second, before.second, 2) << "round " << round << (stacked ? ", stacked" : ", row");
+        }
+    }
 }

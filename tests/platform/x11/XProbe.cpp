@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <iostream>
 #include <QThread>
 #include <cmath>
 #include <poll.h>
@@ -137,6 +138,12 @@ bool XProbe::xrandr(const QStringList& arguments)
     QProcess p;
     p.start(QStringLiteral("xrandr"), QStringList{QStringLiteral("--display"), display_} + arguments);
     const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::cerr << "xrandr " << arguments.join(QLatin1Char(' ')).toStdString() << " failed: "
+                  << p.readAllStandardError().toStdString() << "screen " << DisplayWidth(dpy_, DefaultScreen(dpy_))
+                  << "x" << DisplayHeight(dpy_, DefaultScreen(dpy_)) << " px, "
+                  << DisplayWidthMM(dpy_, DefaultScreen(dpy_)) << "x" << DisplayHeightMM(dpy_, DefaultScreen(dpy_))
+                  << " mm as this probe last heard\n";
     sync();
     return ok;
 }
