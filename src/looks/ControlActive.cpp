@@ -24,7 +24,7 @@ bool deskShows(const Workspace& saved, const std::optional<Workspace>& live)
     if (!live) return false;
     for (const auto& [token, screen] : saved.displays) {
         const auto now = std::find_if(live->displays.begin(), live->displays.end(),
-                                      [&token](const auto& entry) { return sameText(entry.first, token); });
+                                      [&t = token](const auto& entry) { return sameText(entry.first, t); });
         if (now == live->displays.end()) return false;
         if (saved.layout && (now->second.x != screen.x || now->second.y != screen.y)) return false;
         if (saved.modes && (!sameText(now->second.size, screen.size) || !sameText(now->second.hz, screen.hz)))
