@@ -3,6 +3,7 @@
 #include "looks/StrictJson.h"
 
 #include <QString>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -89,6 +90,19 @@ struct Number {
     double value = 0;
 };
 
+// At most 15 digits, an optional minus and an optional point between digits: text whose
+// every digit a double holds exactly as a whole number, so the value is beyond doubt.
+bool plainDecimal(const char* s, const char* e)
+{
+    if (s < e && *s == '-') ++s;
+    if (e - s > 16 || s == e || *s == '.' || e[-1] == '.') return false;
+    int points = 0;
+    for (const char* p = s; p < e; ++p)
+        if (*p == '.') ++points;
+        else if (*p < '0' || *p > '9') return false;
+    return points <= 1;
+}
+
 // A number as Qt's parser scans and converts it; p at its first byte.
 bool scanNumber(const char*& p, const char* end, Number& out)
 {
@@ -108,14 +122,32 @@ bool scanNumber(const char*& p, const char* end, Number& out)
         while (p < end && *p >= '0' && *p <= '9') ++p;
     }
     if (p >= end) return false;
-    const QByteArray text = QByteArray::fromRawData(start, p - start);
+    double d = 0;
     bool ok = false;
-    if (isInt) {
-        const qlonglong n = text.toLongLong(&ok);
-        if (ok) { out = {true, n, double(n)}; return true; }
+    if (isInt && p - start <= 16 && start[p - start - 1] != '.' && std::memchr(start, '.', std::size_t(p - start)) == nullptr
+        && p - start > (*start == '-' ? 1 : 0)) {
+        // A short whole number: its digits give it exactly.
+        const bool negative = *start == '-';
+        qint64 n = 0;
+        for (const char* q = start + (negative ? 1 : 0); q < p; ++q) n = n * 10 + (*q - '0');
+        if (negative) n = -n;
+        out = {true, n, double(n)};
+        return true;
     }
-    const double d = text.toDouble(&ok);
-    if (!ok) return false;
+    if (plainDecimal(start, p)) {
+        // Short plain decimals: correctly rounded as Qt's conversion rounds them, and too
+        // short to overflow or underflow.
+        ok = std::from_chars(start, p, d).ptr == p;
+    }
+    if (!ok) {
+        const QByteArray text = QByteArray::fromRawData(start, p - start);
+        if (isInt) {
+            const qlonglong n = text.toLongLong(&ok);
+            if (ok) { out = {true, n, double(n)}; return true; }
+        }
+        d = text.toDouble(&ok);
+        if (!ok) return false;
+    }
     // Whole doubles within the 64-bit range are kept as integers (-2^63 fits, 2^63 does not).
     if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
         const qint64 n = qint64(d);
@@ -269,7 +301,10 @@ public:
             } while (depth > 0);
             return p;
         }
-        default: { Number n; scanNumber(p, end_, n); return p; }
+        default:
+            while (p < end_ && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' || *p == 'e' || *p == 'E'))
+                ++p;
+            return p;
         }
     }
 
