@@ -3,6 +3,7 @@
 #include "looks/StrictJson.h"
 
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -192,10 +193,13 @@ bool scanString(const char*& p, const char* end, QString* out)
     return true;
 }
 
+// Where each array and object of a checked document starts and ends, by start.
+using Spans = std::vector<std::pair<const char*, const char*>>;
+
 // The whole grammar as Qt's parser checks it, on every value, known or not.
 class Checker {
 public:
-    Checker(const char* p, const char* end) : p_(p), end_(end) {}
+    Checker(const char* p, const char* end, Spans& spans) : p_(p), end_(end), spans_(spans) {}
 
     bool document()
     {
@@ -232,10 +236,11 @@ private:
     bool array()
     {
         if (++depth_ > nestingLimit) return false;
+        const std::size_t span = open();
         ++p_;
         p_ = skipSpace(p_, end_);
         if (p_ >= end_) return false;
-        if (*p_ == ']') { ++p_; --depth_; return true; }
+        if (*p_ == ']') { ++p_; return close(span); }
         while (true) {
             p_ = skipSpace(p_, end_);
             if (p_ >= end_ || !value()) return false;
@@ -245,6 +250,18 @@ private:
             if (c == ']') break;
             if (c != ',') return false;
         }
+        return close(span);
+    }
+
+    std::size_t open()
+    {
+        spans_.emplace_back(p_, nullptr);
+        return spans_.size() - 1;
+    }
+
+    bool close(std::size_t span)
+    {
+        spans_[span].second = p_;
         --depth_;
         return true;
     }
@@ -252,9 +269,10 @@ private:
     bool object()
     {
         if (++depth_ > nestingLimit) return false;
+        const std::size_t span = open();
         ++p_;
         p_ = skipSpace(p_, end_);
-        if (p_ < end_ && *p_ == '}') { ++p_; --depth_; return true; }
+        if (p_ < end_ && *p_ == '}') { ++p_; return close(span); }
         while (true) {
             if (p_ >= end_ || *p_ != '"') return false;
             ++p_;
@@ -270,12 +288,12 @@ private:
             if (c != ',') return false;
             p_ = skipSpace(p_, end_);
         }
-        --depth_;
-        return true;
+        return close(span);
     }
 
     const char* p_;
     const char* end_;
+    Spans& spans_;
     int depth_ = 0;
 };
 
@@ -283,7 +301,7 @@ private:
 // no checks. A value is given by the position of its first byte.
 class Typed {
 public:
-    explicit Typed(const char* end) : end_(end) {}
+    Typed(const char* end, const Spans& spans) : end_(end), spans_(spans) {}
 
     const char* skip(const char* p) const
     {
@@ -292,14 +310,9 @@ public:
         case 'f': return p + 5;
         case '"': ++p; scanString(p, end_, nullptr); return p;
         case '[': case '{': {
-            int depth = 0;
-            do {
-                if (*p == '"') { ++p; scanString(p, end_, nullptr); continue; }
-                if (*p == '[' || *p == '{') ++depth;
-                else if (*p == ']' || *p == '}') --depth;
-                ++p;
-            } while (depth > 0);
-            return p;
+            const auto it = std::lower_bound(spans_.begin(), spans_.end(), p,
+                                             [](const auto& span, const char* at) { return span.first < at; });
+            return it->second;
         }
         default:
             while (p < end_ && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' || *p == 'e' || *p == 'E'))
@@ -544,6 +557,7 @@ public:
 
 private:
     const char* end_;
+    const Spans& spans_;
 };
 
 // The first byte of the checked document's top value.
@@ -555,23 +569,25 @@ const char* top(const QByteArray& bytes)
     return skipSpace(p, end);
 }
 
-bool checked(const QByteArray& bytes)
+bool checked(const QByteArray& bytes, Spans& spans)
 {
-    return Checker(bytes.constData(), bytes.constData() + bytes.size()).document();
+    return Checker(bytes.constData(), bytes.constData() + bytes.size(), spans).document();
 }
 
 } // namespace
 
 std::optional<std::vector<Look>> lookList(const QByteArray& bytes)
 {
-    if (!checked(bytes)) return std::nullopt;
-    return Typed(bytes.constData() + bytes.size()).looks(top(bytes));
+    Spans spans;
+    if (!checked(bytes, spans)) return std::nullopt;
+    return Typed(bytes.constData() + bytes.size(), spans).looks(top(bytes));
 }
 
 std::optional<LooksFile> looksFile(const QByteArray& bytes)
 {
-    if (!checked(bytes)) return std::nullopt;
-    const Typed typed(bytes.constData() + bytes.size());
+    Spans spans;
+    if (!checked(bytes, spans)) return std::nullopt;
+    const Typed typed(bytes.constData() + bytes.size(), spans);
     const char* root = top(bytes);
     if (*root != '{') return std::nullopt;
     const char *presets = nullptr, *version = nullptr;
