@@ -1,5 +1,6 @@
 #include "looks/Look.h"
 
+#include "looks/JsonReader.h"
 #include "looks/JsonWriter.h"
 
 #include "looks/SameText.h"
@@ -161,16 +162,7 @@ std::optional<QByteArray> Look::encodeList(const std::vector<Look>& looks)
 
 std::optional<std::vector<Look>> Look::decodeList(const QByteArray& bytes)
 {
-    auto list = StrictJson::parseArray(bytes);
-    if (!list) return std::nullopt;
-    std::vector<Look> out;
-    out.reserve(std::size_t(list->size()));
-    for (const QJsonValue& e : *list) {
-        auto look = fromJson(e);
-        if (!look) return std::nullopt;
-        out.push_back(std::move(*look));
-    }
-    return out;
+    return JsonReader::lookList(bytes);
 }
 
 bool operator==(const Look& a, const Look& b)

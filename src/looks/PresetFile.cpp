@@ -1,11 +1,11 @@
 #include "looks/PresetFile.h"
 
 #include "looks/Graphemes.h"
+#include "looks/JsonReader.h"
 #include "looks/JsonWriter.h"
 #include "looks/LookBook.h"
 #include "looks/LookValues.h"
 #include "looks/SameText.h"
-#include "looks/StrictJson.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,19 +91,11 @@ std::optional<QByteArray> PresetFile::encode(bool pretty) const
 
 std::optional<PresetFile> PresetFile::decode(const QByteArray& bytes)
 {
-    auto root = StrictJson::parseObject(bytes);
-    if (!root) return std::nullopt;
-    auto list = StrictJson::array(*root, QStringLiteral("presets"));
-    auto version = StrictJson::integer(*root, QStringLiteral("version"));
-    if (!list || !version) return std::nullopt;
+    auto read = JsonReader::looksFile(bytes);
+    if (!read) return std::nullopt;
     PresetFile file;
-    file.version = *version;
-    file.presets.reserve(std::size_t(list->size()));
-    for (const QJsonValue& e : *list) {
-        auto look = Look::fromJson(e);
-        if (!look) return std::nullopt;
-        file.presets.push_back(std::move(*look));
-    }
+    file.version = read->version;
+    file.presets = std::move(read->presets);
     return file;
 }
 
