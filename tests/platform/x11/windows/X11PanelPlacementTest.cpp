@@ -102,7 +102,8 @@ protected:
     {
         delegate->present();
         panelFrame = mappedFrame(&delegate->panel);
-        ASSERT_TRUE(panelFrame) << "the panel was not mapped";
+        ASSERT_TRUE(panelFrame) << "the panel was not mapped (Qt has it "
+                                << (delegate->panel.isVisible() ? "shown" : "hidden") << ")";
     }
 
     NoUpdater updater;
