@@ -2,7 +2,7 @@
 // as a stored look list and as a looks file, must be taken or refused alike and give the very
 // same values (doubles bit for bit, texts unit for unit).
 
-#include "looks/DocumentDecode.h"
+#include "DocumentDecode.h"
 
 #include <cstdint>
 #include <cstdlib>

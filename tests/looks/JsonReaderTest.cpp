@@ -2,7 +2,7 @@
 // JSON reader most easily parts ways: each must be taken or refused as the table says, by
 // both paths alike, with the very same values.
 
-#include "looks/DocumentDecode.h"
+#include "DocumentDecode.h"
 #include "looks/JsonWriter.h"
 
 #include <gtest/gtest.h>

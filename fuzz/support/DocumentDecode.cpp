@@ -1,4 +1,4 @@
-#include "looks/DocumentDecode.h"
+#include "DocumentDecode.h"
 
 #include "looks/StrictJson.h"
 
