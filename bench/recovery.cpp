@@ -1,6 +1,7 @@
 // One colour-recovery pass over displays that already show their wanted curve: per display
 // one table read and one comparison, and no write. Four displays of 1024 entries, and
-// sixteen of 65536, the largest tables a display can have.
+// sixteen of 65536, the largest tables a display can have; with one and four of 65536 for
+// the growth with displays. bench_recovery_x11 measures the pass on a real X server.
 
 #include "SimBench.h"
 
@@ -44,6 +45,14 @@ void RecoveryPass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RecoveryPass)->ArgNames({"displays", "entries"})->Args({4, 1024})->Args({16, 65536})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecoveryPass)
+    ->ArgNames({"displays", "entries"})
+    ->Args({4, 1024})
+    ->Args({16, 65536})
+    ->Args({1, 65536})
+    ->Args({4, 65536})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

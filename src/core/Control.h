@@ -293,7 +293,6 @@ private:
         Curve curve;
     };
     std::map<DisplayID, WantedCurve> wantedCurves;
-    Curve liveTables; // a recovery pass's reading of a display's tables
 
     // originals kept with the server state: before a display's tables first show an
     // adjustment of `base`, and with every write of another vector, the platform is given

@@ -97,14 +97,9 @@ void Control::recoverDisplays()
         const auto values = settings.find(m.id);
         if (base != bases.end() && values != settings.end() && values->second != neutral) {
             const Curve& wanted = paused.count(m.id) ? base->second : adjustedFor(m.id, base->second, values->second);
-            // The live tables go into room kept from the last pass.
-            if (!Curve::readInto(m.id, liveTables) || !liveTables.agrees(wanted)) {
+            if (!Curve::liveAgrees(m.id, wanted)) {
                 if (!paused.count(m.id)) keepOriginal(m.id, base->second, values->second);
-                bool good = wanted.write(m.id);
-                if (good) {
-                    const std::optional<Curve> back = Curve::read(m.id);
-                    good = back && back->agrees(wanted);
-                }
+                const bool good = wanted.write(m.id) && Curve::liveAgrees(m.id, wanted);
                 if (!good) failed << m.name;
             }
         }

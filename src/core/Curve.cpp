@@ -14,6 +14,9 @@ namespace {
 
 constexpr quint32 largestTable = 65536;
 constexpr float tolerance = 0.012f;
+// Curves are compared at the sixteenths of their tables, the ends left out: entry
+// s * (n - 1) / 16 of a table of n entries, s = 1...15.
+constexpr quint32 parts = 16;
 
 // Clamps to 0...1 with the lower bound first. A NaN becomes 0, so it can never turn into
 // a position outside the table.
@@ -37,6 +40,22 @@ bool wellFormed(const std::vector<std::vector<float>>& rgb)
     if (rgb.size() != 3) return false;
     for (const auto& table : rgb)
         if (table.empty()) return false;
+    return true;
+}
+
+// Whether one side, given by `left(c, s)`, its channel c's entry at the s-th sixteenth,
+// matches the well-formed tables `right` within the tolerance at every compared point.
+template <typename Left>
+bool agreesWith(Left left, const std::vector<std::vector<float>>& right)
+{
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<float>& b = right[std::size_t(c)];
+        const std::size_t lb = b.size() - 1;
+        for (std::size_t s = 1; s < parts; ++s) {
+            // A NaN on either side is not within the tolerance.
+            if (!(std::fabs(left(c, s) - b[s * lb / parts]) <= tolerance)) return false;
+        }
+    }
     return true;
 }
 
@@ -198,16 +217,29 @@ Curve Curve::adjusted(const std::vector<double>& v) const
 bool Curve::agrees(const Curve& other) const
 {
     if (!wellFormed(rgb) || !wellFormed(other.rgb)) return false;
-    for (int c = 0; c < 3; ++c) {
-        const std::vector<float>& a = rgb[c];
-        const std::vector<float>& b = other.rgb[c];
-        const std::size_t la = a.size() - 1, lb = b.size() - 1;
-        for (std::size_t s = 1; s <= 15; ++s) {
-            // A NaN on either side is not within the tolerance.
-            if (!(std::fabs(a[s * la / 16] - b[s * lb / 16]) <= tolerance)) return false;
-        }
-    }
-    return true;
+    return agreesWith(
+        [this](int c, std::size_t s) {
+            const std::vector<float>& a = rgb[std::size_t(c)];
+            return a[s * (a.size() - 1) / parts];
+        },
+        other.rgb);
+}
+
+bool Curve::liveAgrees(DisplayID id, const Curve& wanted)
+{
+    Gamma& gamma = platform().gamma();
+    const quint32 capacity = gamma.capacity(id);
+    if (capacity < 2 || capacity > largestTable) return false;
+    // The entries `read` and `agrees` would look at, and nothing else: the compared points
+    // and the last entry of each table.
+    float samples[3][parts + 1];
+    quint32 count = 0;
+    if (!ok(gamma.readSamples(id, capacity, parts, samples[0], samples[1], samples[2], &count))) return false;
+    if (count < 2 || count > capacity) return false;
+    for (const auto& table : samples)
+        if (!(table[parts] > 0.1f)) return false;
+    if (!wellFormed(wanted.rgb)) return false;
+    return agreesWith([&samples](int c, std::size_t s) { return samples[c][s]; }, wanted.rgb);
 }
 
 PlistValue Curve::encode() const

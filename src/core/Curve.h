@@ -57,6 +57,10 @@ struct Curve {
     // Whether both curves match within 0.012 at 15 sample points per channel, each sampled
     // by its own length. Curves without three non-empty tables never agree.
     bool agrees(const Curve& other) const;
+    // Whether `read(id)` would give tables that agree with `wanted`, found by reading only
+    // the entries that decide it, so that checking a display costs the same at any table
+    // size. False wherever `read` gives none.
+    static bool liveAgrees(DisplayID id, const Curve& wanted);
 
     // {"rgb": [[reals], [reals], [reals]]}. Decoding checks the types only: the shape of a
     // stored curve is for its reader to check.

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <optional>
+#include <vector>
 
 class Gamma {
 public:
@@ -17,6 +18,34 @@ public:
     // entries were filled.
     virtual DisplayError read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
                               quint32* sampleCount) const = 0;
+    // Reads what `read` with the same `capacity` would give at the entries
+    // s * (count - 1) / parts of each table, s = 0...parts (integer division; entry `parts`
+    // is the last), where count is the number `read` reports; `parts` + 1 entries go into
+    // each table. For a caller that looks at a few entries of tables that may hold 65536:
+    // the simulated desktop reads those entries alone, a server's ramps are fetched whole
+    // but converted only where asked. Where the count is below 2 the entries are
+    // unspecified.
+    virtual DisplayError readSamples(DisplayID id, quint32 capacity, quint32 parts, float* red, float* green,
+                                     float* blue, quint32* sampleCount) const
+    {
+        if (!red || !green || !blue || !sampleCount) return DisplayError::IllegalArgument;
+        std::vector<float> rgb[3];
+        for (auto& table : rgb) table.resize(capacity);
+        const DisplayError error = read(id, capacity, rgb[0].data(), rgb[1].data(), rgb[2].data(), sampleCount);
+        if (error != DisplayError::Success) return error;
+        float* out[3] = {red, green, blue};
+        for (int c = 0; c < 3; ++c)
+            for (quint32 s = 0; s <= parts; ++s) {
+                const quint64 at = samplePlace(s, parts, *sampleCount);
+                out[c][s] = at < capacity ? rgb[c][at] : 0.0f;
+            }
+        return DisplayError::Success;
+    }
+    // The entry that sample s of `readSamples` is in a table of `count` entries.
+    static quint64 samplePlace(quint32 s, quint32 parts, quint64 count)
+    {
+        return parts > 0 && count > 0 ? quint64(s) * (count - 1) / parts : 0;
+    }
     // Writes `count` entries of each table.
     virtual DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
                                const float* blue) = 0;

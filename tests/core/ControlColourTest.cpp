@@ -121,6 +121,43 @@ TEST_F(ControlTest, RecoveryRewritesChangedTablesAndNamesDisplaysThatFail)
     EXPECT_EQ(*c->status, QStringLiteral("다른 안내"));
 }
 
+// A pass reads only the entries it compares. Whatever a whole read would show still
+// counts: someone else's write of the very same tables needs nothing, a change of one
+// compared entry is put right, and so is a display that came back under its ID with its
+// tables reset.
+TEST_F(ControlTest, RecoveryFindsWhatAWholeReadOfTheTablesWould)
+{
+    auto c = make();
+    const Curve wanted = live(laptop).adjusted(warmer());
+    c->set(warmer());
+    c->select(wide); // so that only recovery writes the laptop's tables
+    clock.advance(5);
+    ASSERT_EQ(live(laptop).rgb, wanted.rgb);
+    const auto writes = [&] { return sim.gammaWrites[laptop]; };
+
+    const quint32 n = quint32(wanted.rgb[0].size());
+    ASSERT_EQ(sim.write(laptop, n, wanted.rgb[0].data(), wanted.rgb[1].data(), wanted.rgb[2].data()),
+              DisplayError::Success);
+    int before = writes();
+    c->refresh();
+    EXPECT_EQ(writes(), before);
+
+    for (const std::size_t s : {1, 11, 15}) {
+        const std::size_t at = s * (n - 1) / 16;
+        SCOPED_TRACE(at);
+        sim.find(laptop)->gamma[1][at] -= 0.05f;
+        before = writes();
+        c->refresh();
+        EXPECT_EQ(writes(), before + 1);
+        EXPECT_EQ(live(laptop).rgb, wanted.rgb);
+    }
+
+    sim.unplug(laptop);
+    sim.plug(laptop);
+    c->refresh();
+    EXPECT_EQ(live(laptop).rgb, wanted.rgb);
+}
+
 // Recovery keeps each display's wanted curve from one pass to the next; a new base or a
 // new vector (taken up from the session memory, given back from the parked state) must
 // still be what the next pass brings the display to.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 namespace {
@@ -154,5 +155,96 @@ TEST_F(CurvePlatform, TablesTooShortAreNeverWritten)
         EXPECT_FALSE(bad.write(display));
     EXPECT_EQ(sim.gammaWrites[display], 0);
 }
+
+// The recovery's check reads only the entries it compares; its answer must be the one a
+// whole read compared with `agrees` gives, wherever a change falls, at any table size.
+TEST_F(CurvePlatform, LiveAgreesAnswersAsAWholeReadWouldWhereverAnEntryChanges)
+{
+    std::vector<double> warm = neutral;
+    warm[6] = 60;
+    int found = 0;
+    for (quint32 n : {2u, 3u, 17u, 256u, 1000u, 4097u, 65536u}) {
+        sim.displays.clear();
+        add(n);
+        const Curve wanted = Curve::read(display)->adjusted(warm);
+        ASSERT_TRUE(wanted.write(display));
+        EXPECT_TRUE(Curve::liveAgrees(display, wanted)) << n;
+
+        // Every compared entry, its neighbours, and both ends.
+        std::set<quint32> places;
+        for (quint32 s = 0; s <= 16; ++s) {
+            const quint32 at = quint32(quint64(s) * (n - 1) / 16);
+            places.insert({at, at > 0 ? at - 1 : at, at + 1 < n ? at + 1 : at});
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::vector<float>& table = sim.find(display)->gamma[c];
+            for (const quint32 at : places) {
+                const float kept = table[at];
+                for (const float changed : {kept * 0.5f, 0.05f, kept + 0.0119f}) {
+                    table[at] = changed;
+                    const std::optional<Curve> whole = Curve::read(display);
+                    const bool expected = whole && whole->agrees(wanted);
+                    found += !expected;
+                    EXPECT_EQ(Curve::liveAgrees(display, wanted), expected)
+                        << n << " entries, table " << c << ", entry " << at << " set to " << changed;
+                }
+                table[at] = kept;
+            }
+        }
+    }
+    EXPECT_GT(found, 400) << "hardly any change made the tables disagree";
+}
+
+struct LiveFault {
+    std::string name;
+    std::function<void(SimDesktop&)> setup;
+};
+
+void PrintTo(const LiveFault& f, std::ostream* os) { *os << f.name; }
+
+class CurveLiveAgreesUnderFault : public CurvePlatform, public ::testing::WithParamInterface<LiveFault> {};
+
+// Against the display's own curve and one that is not, under what a platform may report.
+TEST_P(CurveLiveAgreesUnderFault, AnswersAsAWholeReadWould)
+{
+    add(256);
+    std::vector<double> dark = neutral;
+    dark[0] = 60;
+    const Curve shown = *Curve::read(display);
+    const Curve other = shown.adjusted(dark);
+    GetParam().setup(sim);
+    int reads = sim.gammaReads[display];
+    const std::optional<Curve> whole = Curve::read(display);
+    const int wholeReads = sim.gammaReads[display] - reads;
+    reads = sim.gammaReads[display];
+    for (const Curve& wanted : {shown, other, whole.value_or(shown)})
+        EXPECT_EQ(Curve::liveAgrees(display, wanted), whole && whole->agrees(wanted));
+    EXPECT_EQ(sim.gammaReads[display] - reads, 3 * wholeReads) << "a read call per check where a whole read makes one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curve, CurveLiveAgreesUnderFault,
+    ::testing::Values(
+        LiveFault{"NoFault", [](SimDesktop&) {}},
+        LiveFault{"NoGamma", [](SimDesktop& s) { s.faults.capacity[display] = 0; }},
+        LiveFault{"CapacityOne", [](SimDesktop& s) { s.faults.capacity[display] = 1; }},
+        LiveFault{"CapacityTooLarge", [](SimDesktop& s) { s.faults.capacity[display] = 65537; }},
+        LiveFault{"CapacityBelowTheTables", [](SimDesktop& s) { s.faults.capacity[display] = 100; }},
+        LiveFault{"OneSample", [](SimDesktop& s) { s.faults.sampleCount[display] = 1; }},
+        LiveFault{"FewerSamples", [](SimDesktop& s) { s.faults.sampleCount[display] = 100; }},
+        LiveFault{"MoreSamplesThanTheTables", [](SimDesktop& s) { s.faults.sampleCount[display] = 5000; }},
+        LiveFault{"ShorterTablesCountedAsLonger",
+                  [](SimDesktop& s) {
+                      for (auto& table : s.find(display)->gamma) table.resize(200);
+                      s.faults.sampleCount[display] = 256;
+                  }},
+        LiveFault{"ReadRefused", [](SimDesktop& s) { s.faults.gammaRead.insert(display); }},
+        LiveFault{"NeverSet", [](SimDesktop& s) {
+                      for (auto& table : s.find(display)->gamma) table.clear();
+                  }},
+        LiveFault{"BlueEndsDark", [](SimDesktop& s) { s.find(display)->gamma[2].back() = 0.1f; }},
+        LiveFault{"GreenNaN", [](SimDesktop& s) { s.find(display)->gamma[1][8 * 255 / 16] = std::nanf(""); }},
+        LiveFault{"Offline", [](SimDesktop& s) { s.unplug(display); }}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -220,6 +220,8 @@ public:
     quint32 capacity(DisplayID id) const override;
     DisplayError read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
                       quint32* sampleCount) const override;
+    DisplayError readSamples(DisplayID id, quint32 capacity, quint32 parts, float* red, float* green, float* blue,
+                             quint32* sampleCount) const override;
     DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
                        const float* blue) override;
     // Records live as long as this desktop, as a server's root-window properties do: a
@@ -255,6 +257,14 @@ public:
     DisplayError warpCursor(Point p) override;
 
 private:
+    // Gamma reads: the checks both kinds make (and the count of read calls), how many
+    // entries of a table a read fills, an entry as read, and the count a read reports.
+    DisplayError readable(DisplayID id, const float* red, const float* green, const float* blue,
+                          const quint32* sampleCount) const;
+    static quint32 filledCount(const SimDisplay& d, int channel, quint32 capacity);
+    static float liveEntry(const SimDisplay& d, int channel, quint32 j);
+    quint32 reportedCount(DisplayID id, quint32 filled, quint32 capacity) const;
+
     SimTransaction* open(DisplayConfig handle);
     SimWindow* window(const AXElement& element);
     void removeDisplay(DisplayID id);

@@ -17,8 +17,8 @@ quint32 SimDesktop::capacity(DisplayID id) const
     return d->gammaCapacity;
 }
 
-DisplayError SimDesktop::read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
-                              quint32* sampleCount) const
+DisplayError SimDesktop::readable(DisplayID id, const float* red, const float* green, const float* blue,
+                                  const quint32* sampleCount) const
 {
     ++gammaReads[id];
     const SimDisplay* d = find(id);
@@ -26,27 +26,68 @@ DisplayError SimDesktop::read(DisplayID id, quint32 capacity, float* red, float*
     if (!red || !green || !blue || !sampleCount) return DisplayError::IllegalArgument;
     if (faults.gammaRead.count(id)) return DisplayError::Failure;
     if (d->gammaCapacity == 0) return DisplayError::NoneAvailable;
+    return DisplayError::Success;
+}
+
+quint32 SimDesktop::filledCount(const SimDisplay& d, int channel, quint32 capacity)
+{
+    const std::vector<float>& live = d.gamma[std::size_t(channel)];
+    return std::min<quint32>(capacity, live.empty() ? d.gammaCapacity : quint32(live.size()));
+}
+
+float SimDesktop::liveEntry(const SimDisplay& d, int channel, quint32 j)
+{
+    const std::vector<float>& live = d.gamma[std::size_t(channel)];
+    if (!live.empty()) return live[j];
+    // Tables nobody has set yet hold the identity ramp of the display's capacity.
+    const double last = double(d.gammaCapacity - 1);
+    return last > 0 ? float(double(j) / last) : 1.0f;
+}
+
+quint32 SimDesktop::reportedCount(DisplayID id, quint32 filled, quint32 capacity) const
+{
+    // A reported count never exceeds the caller's tables: the system does not write past them.
+    if (auto it = faults.sampleCount.find(id); it != faults.sampleCount.end()) return std::min(it->second, capacity);
+    return filled;
+}
+
+DisplayError SimDesktop::read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
+                              quint32* sampleCount) const
+{
+    if (const DisplayError e = readable(id, red, green, blue, sampleCount); e != DisplayError::Success) return e;
+    const SimDisplay& d = *find(id);
 
     float* out[3] = {red, green, blue};
     quint32 filled = 0;
     for (int c = 0; c < 3; ++c) {
-        const std::vector<float>& live = d->gamma[c];
-        if (live.empty()) {
-            // Tables nobody has set yet hold the identity ramp of the display's capacity.
-            const quint32 n = std::min(capacity, d->gammaCapacity);
-            const double last = double(d->gammaCapacity - 1);
-            for (quint32 j = 0; j < n; ++j) out[c][j] = last > 0 ? float(double(j) / last) : 1.0f;
-            filled = n;
-        } else {
-            const quint32 n = std::min<quint32>(capacity, quint32(live.size()));
-            std::copy_n(live.begin(), n, out[c]);
-            filled = n;
+        filled = filledCount(d, c, capacity);
+        const std::vector<float>& live = d.gamma[std::size_t(c)];
+        if (live.empty())
+            for (quint32 j = 0; j < filled; ++j) out[c][j] = liveEntry(d, c, j);
+        else
+            std::copy_n(live.begin(), filled, out[c]);
+    }
+    *sampleCount = reportedCount(id, filled, capacity);
+    return DisplayError::Success;
+}
+
+DisplayError SimDesktop::readSamples(DisplayID id, quint32 capacity, quint32 parts, float* red, float* green,
+                                     float* blue, quint32* sampleCount) const
+{
+    if (const DisplayError e = readable(id, red, green, blue, sampleCount); e != DisplayError::Success) return e;
+    const SimDisplay& d = *find(id);
+
+    // Only the asked entries are looked at; entries a full read leaves unfilled read as 0.
+    const quint32 count = reportedCount(id, filledCount(d, 2, capacity), capacity);
+    float* out[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c) {
+        const quint32 filled = filledCount(d, c, capacity);
+        for (quint32 s = 0; s <= parts; ++s) {
+            const quint64 at = samplePlace(s, parts, count);
+            out[c][s] = at < filled ? liveEntry(d, c, quint32(at)) : 0.0f;
         }
     }
-    *sampleCount = filled;
-    // A reported count never exceeds the caller's tables: the system does not write past them.
-    if (auto it = faults.sampleCount.find(id); it != faults.sampleCount.end())
-        *sampleCount = std::min(it->second, capacity);
+    *sampleCount = count;
     return DisplayError::Success;
 }
 

@@ -78,6 +78,8 @@ public:
     quint32 capacity(DisplayID id) const override;
     DisplayError read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
                       quint32* sampleCount) const override;
+    DisplayError readSamples(DisplayID id, quint32 capacity, quint32 parts, float* red, float* green, float* blue,
+                             quint32* sampleCount) const override;
     DisplayError write(DisplayID id, quint32 count, const float* red, const float* green,
                        const float* blue) override;
     // Records are root-window properties, one per output; a record goes out with the next

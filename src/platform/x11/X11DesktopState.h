@@ -30,10 +30,12 @@ struct X11Desktop::State {
     // The layout as last read; stale once `invalidate` ran.
     std::optional<X11Layout> layout;
     std::map<Xid, int> gammaSizes; // per CRTC, read on first use
-    std::vector<quint16> ramp[3];  // the ramps of the last gamma write, kept to reuse their room
+    std::vector<quint16> ramp[3];  // the ramps of the last gamma write or read, kept to reuse their room
     // The CRTC showing a connected output and its gamma ramp size (0 for none), from one
     // reading of the layout; none, with the error to report, when the output shows nothing.
     const X11Layout::Crtc* gammaCrtc(DisplayID id, int* size, DisplayError* error);
+    // Fetches the display's live ramps into `ramp`; Success with `size` entries per ramp.
+    DisplayError fetchRamps(DisplayID id, std::size_t* size);
     // The root-window property holding the output's gamma record; empty for no output.
     QString gammaRecordName(DisplayID id);
     unsigned long seenChange = 0;  // the newest queued change event the layout accounts for

@@ -14,6 +14,8 @@ inline quint16 toRamp(float v)
     return quint16(unit * 65535.0 + 0.5);
 }
 
+inline float fromRamp(quint16 v) { return float(v) / 65535.0f; }
+
 // `count` samples as a ramp of `size` entries: converted entry for entry when the sizes
 // match (every table the program writes has the CRTC's own size), else spread by linear
 // interpolation, as the server only takes ramps of the CRTC's own size.
@@ -71,23 +73,52 @@ quint32 X11Desktop::capacity(DisplayID id) const
     return d_->gammaCrtc(id, &size, &error) ? quint32(size) : 0;
 }
 
+DisplayError X11Desktop::State::fetchRamps(DisplayID id, std::size_t* size)
+{
+    *size = 0;
+    int crtcSize = 0;
+    DisplayError error = DisplayError::Success;
+    const X11Layout::Crtc* c = gammaCrtc(id, &crtcSize, &error);
+    if (!c) return error;
+    if (!x->readGamma(c->id, ramp[0], ramp[1], ramp[2])) return DisplayError::Failure;
+    *size = ramp[0].size();
+    return DisplayError::Success;
+}
+
 DisplayError X11Desktop::read(DisplayID id, quint32 capacity, float* red, float* green, float* blue,
                               quint32* sampleCount) const
 {
     if (sampleCount) *sampleCount = 0;
     if (!red || !green || !blue || !sampleCount) return DisplayError::IllegalArgument;
-    int size = 0;
-    DisplayError error = DisplayError::Success;
-    const X11Layout::Crtc* c = d_->gammaCrtc(id, &size, &error);
-    if (!c) return error;
-    std::vector<quint16> r, g, b;
-    if (!d_->x->readGamma(c->id, r, g, b)) return DisplayError::Failure;
-    const std::size_t n = std::min<std::size_t>(capacity, r.size());
+    std::size_t size = 0;
+    if (const DisplayError e = d_->fetchRamps(id, &size); e != DisplayError::Success) return e;
+    const std::vector<quint16>* ramp = d_->ramp;
+    const std::size_t n = std::min<std::size_t>(capacity, size);
     for (std::size_t i = 0; i < n; ++i) {
-        red[i] = float(r[i]) / 65535.0f;
-        green[i] = float(g[i]) / 65535.0f;
-        blue[i] = float(b[i]) / 65535.0f;
+        red[i] = fromRamp(ramp[0][i]);
+        green[i] = fromRamp(ramp[1][i]);
+        blue[i] = fromRamp(ramp[2][i]);
     }
+    *sampleCount = quint32(n);
+    return DisplayError::Success;
+}
+
+DisplayError X11Desktop::readSamples(DisplayID id, quint32 capacity, quint32 parts, float* red, float* green,
+                                     float* blue, quint32* sampleCount) const
+{
+    if (sampleCount) *sampleCount = 0;
+    if (!red || !green || !blue || !sampleCount) return DisplayError::IllegalArgument;
+    // The server only gives whole ramps; only the asked entries are converted.
+    std::size_t size = 0;
+    if (const DisplayError e = d_->fetchRamps(id, &size); e != DisplayError::Success) return e;
+    const std::vector<quint16>* ramp = d_->ramp;
+    const quint64 n = std::min<quint64>(capacity, size);
+    float* out[3] = {red, green, blue};
+    for (int c = 0; c < 3; ++c)
+        for (quint32 s = 0; s <= parts; ++s) {
+            const quint64 at = samplePlace(s, parts, n);
+            out[c][s] = at < n ? fromRamp(ramp[c][at]) : 0.0f;
+        }
     *sampleCount = quint32(n);
     return DisplayError::Success;
 }

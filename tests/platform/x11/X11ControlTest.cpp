@@ -107,6 +107,39 @@ TEST_F(X11PlatformTest, SetWritesTheAdjustedOriginalRampAndRestoreAllWritesTheOr
     EXPECT_EQ(back.blue, original.blue);
 }
 
+// Recovery passes fetch the ramps and look at the compared entries only: a ramp another
+// client wrote back unchanged is left alone, one it changed at a single compared entry
+// gets the adjusted ramp back.
+TEST_F(X11PlatformTest, RecoveryPutsBackARampAnotherClientChangedAtOneComparedEntry)
+{
+    const unsigned long crtc = probe->output("DUMMY1").crtc;
+    const std::unique_ptr<Control> c = makeControl();
+    c->select(id("DUMMY1"));
+    std::vector<double> v = neutral;
+    v[0] = 80; // brightness
+    v[6] = 35; // colour temperature
+    c->set(v);
+    ASSERT_EQ(c->status->toStdString(), "화면에 적용됨");
+    c->select(id("DUMMY0")); // so that only recovery writes the middle's ramp
+    const XProbe::Ramp adjusted = ramp("DUMMY1");
+    const std::size_t size = adjusted.green.size();
+    ASSERT_GT(size, 16u);
+
+    XProbe::Ramp other = adjusted;
+    other.green[9 * (size - 1) / 16] -= 4000;
+    probe->setGamma(crtc, other);
+    c->refresh();
+    EXPECT_EQ(ramp("DUMMY1").green, adjusted.green);
+
+    // Another entry changed by less than the tolerance, as before: nothing is rewritten.
+    other = adjusted;
+    other.green[9 * (size - 1) / 16] -= 500;
+    probe->setGamma(crtc, other);
+    c->refresh();
+    EXPECT_EQ(ramp("DUMMY1").green, other.green);
+    c->restoreAll();
+}
+
 TEST_F(X11PlatformTest, ModeChangeOfTheMiddleKeepsTheRightNeighbourAdjacentAndRevertPutsBothBack)
 {
     const std::vector<XProbe::Output> before = probe->connectedOutputs();

@@ -82,3 +82,47 @@ TEST_F(X11ServerTest, GammaOfAnotherSizeIsSpreadOverTheRampAndBadTablesChangeNot
     EXPECT_NE(desktop->read(id("DUMMY2"), size, out.data(), out.data(), out.data(), &count), DisplayError::Success);
     EXPECT_EQ(count, 0u);
 }
+
+// The recovery's read gives, at each asked place, the very entry a whole read gives, for
+// ramps another client set and for tables read shorter than the ramp.
+TEST_F(X11ServerTest, GammaSamplesAreTheEntriesAWholeReadGives)
+{
+    const DisplayID middle = id("DUMMY1");
+    const unsigned long crtc = probe->output("DUMMY1").crtc;
+    const quint32 size = desktop->capacity(middle);
+    ASSERT_GT(size, 16u);
+    XProbe::Ramp other = probe->gamma(crtc);
+    for (quint32 i = 0; i < size; ++i) {
+        other.red[i] = static_cast<unsigned short>(65535.0 * std::pow(double(i) / (size - 1), 0.6));
+        other.green[i] = static_cast<unsigned short>(i * 37 % 65536);
+        other.blue[i] = static_cast<unsigned short>(65535 - i);
+    }
+    probe->setGamma(crtc, other);
+
+    for (const quint32 capacity : {size, size / 2 + 3}) {
+        std::vector<float> r(capacity), g(capacity), b(capacity);
+        quint32 wholeCount = 0;
+        ASSERT_EQ(desktop->read(middle, capacity, r.data(), g.data(), b.data(), &wholeCount), DisplayError::Success);
+        for (const quint32 parts : {16u, 7u, 1u}) {
+            SCOPED_TRACE(testing::Message() << capacity << " entries in " << parts << " parts");
+            std::vector<float> sr(parts + 1, -1), sg(parts + 1, -1), sb(parts + 1, -1);
+            quint32 count = 0;
+            ASSERT_EQ(desktop->readSamples(middle, capacity, parts, sr.data(), sg.data(), sb.data(), &count),
+                      DisplayError::Success);
+            ASSERT_EQ(count, wholeCount);
+            for (quint32 s = 0; s <= parts; ++s) {
+                const std::size_t at = std::size_t(s) * (count - 1) / parts;
+                EXPECT_EQ(sr[s], r[at]) << s;
+                EXPECT_EQ(sg[s], g[at]) << s;
+                EXPECT_EQ(sb[s], b[at]) << s;
+            }
+        }
+    }
+
+    // A display that is off has no samples either.
+    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY2", "--off"}));
+    float out[17];
+    quint32 count = 99;
+    EXPECT_NE(desktop->readSamples(id("DUMMY2"), size, 16, out, out, out, &count), DisplayError::Success);
+    EXPECT_EQ(count, 0u);
+}
