@@ -87,8 +87,55 @@ TEST(CurveRead, SampleCountBeyondCapacityGivesNone)
     Platform overstating(services);
     setPlatform(&overstating);
     const std::optional<Curve> curve = Curve::read(display);
+    const Curve white{{std::vector<float>(4, 1.0f), std::vector<float>(4, 1.0f), std::vector<float>(4, 1.0f)}};
+    const bool agrees = Curve::liveAgrees(display, white);
     setPlatform(nullptr);
     EXPECT_FALSE(curve);
+    EXPECT_FALSE(agrees);
+}
+
+// A platform that only reads whole tables gets the seam's own sampled read, which must
+// place its samples as the simulated desktop's does.
+class WholeReadsOnly final : public Gamma {
+public:
+    explicit WholeReadsOnly(const Gamma& g) : g_(g) {}
+    quint32 capacity(DisplayID id) const override { return g_.capacity(id); }
+    DisplayError read(DisplayID id, quint32 capacity, float* r, float* g, float* b, quint32* count) const override
+    {
+        return g_.read(id, capacity, r, g, b, count);
+    }
+    DisplayError write(DisplayID, quint32, const float*, const float*, const float*) override
+    {
+        return DisplayError::Failure;
+    }
+
+private:
+    const Gamma& g_;
+};
+
+TEST_F(CurvePlatform, SampledReadsOfTheSeamAndOfTheSimulatedDesktopAgree)
+{
+    SimDisplay& d = add(1000);
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t j = 0; j < d.gamma[c].size(); ++j) d.gamma[c][j] = float(j * (c + 3) % 1000) / 999;
+    const WholeReadsOnly whole(sim);
+    for (const quint32 capacity : {1000u, 600u, 2u})
+        for (const quint32 parts : {16u, 9u, 1u, 0u}) {
+            SCOPED_TRACE(testing::Message() << capacity << " entries in " << parts << " parts");
+            std::vector<float> a[3], b[3];
+            for (std::size_t c = 0; c < 3; ++c) {
+                a[c].assign(parts + 1, -1);
+                b[c].assign(parts + 1, -2);
+            }
+            quint32 countA = 0, countB = 0;
+            ASSERT_EQ(sim.readSamples(display, capacity, parts, a[0].data(), a[1].data(), a[2].data(), &countA),
+                      DisplayError::Success);
+            ASSERT_EQ(whole.readSamples(display, capacity, parts, b[0].data(), b[1].data(), b[2].data(), &countB),
+                      DisplayError::Success);
+            EXPECT_EQ(countA, capacity);
+            EXPECT_EQ(countA, countB);
+            for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(a[c], b[c]) << c;
+        }
 }
 
 TEST_F(CurvePlatform, ReadGivesTheLiveTables)
