@@ -32,6 +32,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -195,6 +196,9 @@ QWidget* Panel::buildAdjusting()
     stack->addSpacing(2);
     status_ = new StatusLine(box);
     status_->setObjectName(QStringLiteral("StatusLine"));
+    connect(status_, &StatusLine::onScreenChanged, this, [c = QPointer<Control>(&c_)](bool shown) {
+        if (c) c->statusOnScreen(shown); // also while the window goes, which may outlive the controller
+    });
     stack->addWidget(status_);
     stack->addSpacing(8);
     stack->addWidget(buildFooter());

@@ -9,6 +9,9 @@
 #include "saturation/Saturation.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -130,6 +133,39 @@ TEST_F(PanelTest, StatusLineShowsStatusWithItsTooltip)
     EXPECT_TRUE(panel.statusLine()->text().isEmpty());
     EXPECT_EQ(panel.statusLine()->height(), StatusLine::lineHeight + StatusLine::bottomInset)
         << "an empty status keeps its line";
+}
+
+// The line tells the controller when it is on screen: a store problem found before the
+// panel opened gets its delay from the opening, and waits again while the panel is hidden.
+TEST_F(PanelTest, StoreProblemClearsOnlyAfterThePanelHasShownIt)
+{
+    // The controller's store is found damaged at a refresh while the panel is closed.
+    Panel panel(c);
+    const QString file = c.book.db.filePath();
+    Defaults::forgetLoadedDomainsForTesting();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a property list");
+    }
+    c.refresh();
+    clock.runPending();
+    const QString told = c.status;
+    ASSERT_FALSE(told.isEmpty());
+    clock.advance(10);
+    EXPECT_EQ(*c.status, told);
+
+    panel.show();
+    clock.advance(3);
+    panel.hide();
+    clock.advance(10);
+    EXPECT_EQ(*c.status, told);
+    panel.show();
+    settle();
+    EXPECT_EQ(panel.statusLine()->text(), told);
+    clock.advance(5.1);
+    EXPECT_TRUE(c.status->isEmpty());
 }
 
 TEST_F(PanelTest, BypassAndRGBButtonsWriteControl)
