@@ -9,6 +9,7 @@
 #include "saturation/Saturation.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -109,6 +110,52 @@ TEST_F(PanelTest, WholePageIsInertWhileCountdownRuns)
     settle();
     EXPECT_TRUE(panel.page()->isEnabled());
     EXPECT_TRUE(panel.resetAllButton()->isEnabled());
+}
+
+// The page during a countdown, as drawn: every control darker than when it is usable,
+// those with colours of their own (sliders, icons, buttons) as much as the theme's texts.
+// Run at device pixel ratio 1 and, as PanelInertLookAtRatio2, at 2.
+class PanelInertLook : public PanelTest {
+protected:
+    // The brightest pixel's lightness in the widget's place on the panel's grab.
+    static int brightest(const QImage& grab, const Panel& panel, const QWidget* w)
+    {
+        const qreal k = grab.devicePixelRatio();
+        const QRect area(w->mapTo(&panel, QPoint(0, 0)) * k, w->size() * k);
+        int most = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) most = std::max(most, grab.pixelColor(x, y).lightness());
+        return most;
+    }
+};
+
+TEST_F(PanelInertLook, EveryControlFadesWhileCountdownRuns)
+{
+    Panel panel(c);
+    panel.resize(356, 943);
+    panel.show();
+    settle();
+    std::vector<const QWidget*> controls{panel.quitButton(), panel.bypassButton(), panel.rgbButton(),
+                                         panel.resetAllButton(), panel.looksButton()};
+    for (const char* kind : {"Rail", "ResetIcon", "OptionsButton", "QuickCard"}) {
+        const auto all = panel.findChildren<QWidget*>();
+        const auto first = std::find_if(all.begin(), all.end(), [kind](const QWidget* w) { return w->inherits(kind); });
+        ASSERT_NE(first, all.end()) << kind;
+        controls.push_back(*first);
+    }
+    const QImage usable = panel.grab().toImage();
+    c.seconds = 12;
+    settle();
+    const QImage inert = panel.grab().toImage();
+    for (const QWidget* w : controls) {
+        SCOPED_TRACE(w->metaObject()->className() + (" " + w->objectName().toStdString()));
+        const int before = brightest(usable, panel, w), after = brightest(inert, panel, w);
+        EXPECT_GT(before, 100);
+        EXPECT_LT(after, before * 0.7);
+    }
+    c.seconds = 0;
+    settle();
+    EXPECT_EQ(panel.grab().toImage(), usable) << "the page comes back as it was";
 }
 
 TEST_F(PanelTest, StatusLineShowsStatusWithItsTooltip)
