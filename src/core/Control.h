@@ -95,12 +95,18 @@ public:
 private:
     std::optional<WorkItem> statusExpiry;
     int storeProblems = 0; // the store's problem handler, see installObservers
+    // A store problem's text until it has stood in the status line on screen for its full
+    // delay: found while the panel is closed (at start-up, say), it waits there to be seen.
+    QString unseenProblem;
+    bool statusShown = false;
 
 public:
     Published<QString> status{this, QString()};
     // A notice that stands in the status line whenever nothing else is said there (a
     // Wayland session, where changes do not reach the real displays); empty for none.
     QString standingNotice;
+    // Whether the status line is on screen; the panel's line tells when it shows and hides.
+    void statusOnScreen(bool shown);
     Published<bool> bypass{this, false};
     Published<int> seconds{this, 0};
 
@@ -282,7 +288,7 @@ private:
 
     void installObservers();
     void observeSystem();
-    void statusChanged();
+    void statusChanged(const QString& before);
     void recoverDisplays();
     void scheduleRecovery();
     // The base adjusted by the vector, kept per display for the next recovery pass.

@@ -97,14 +97,16 @@ void Control::installObservers()
     showLooks.observe([this](const bool& before) {
         if (before != showLooks && resizeRGB) resizeRGB();
     });
-    status.observe([this](const QString&) { statusChanged(); });
+    status.observe([this](const QString& before) { statusChanged(before); });
     // Told on the next turn, so that the text of the action that met the problem does not
     // cover it.
     const QPointer<Control> weak(this);
     storeProblems = Defaults::onProblem([weak](Defaults::StoreProblem problem) {
         if (!weak || !hasPlatform()) return;
         platform().scheduler().after(0.0, [weak, problem]() {
-            if (weak) weak->status = storeProblemText(problem);
+            if (!weak) return;
+            weak->unseenProblem = storeProblemText(problem);
+            weak->status = weak->unseenProblem;
         });
     });
     activeLooks.observe([this](const std::map<QString, QUuid>&) { sessionChanged(); });
@@ -112,22 +114,37 @@ void Control::installObservers()
 
 // Every write of a non-empty text gets its own full delay; an empty text cancels the
 // pending clearing. The standing notice returns whenever the line empties and never expires.
-void Control::statusChanged()
+// A store problem not yet seen returns too, while the line is not on screen, and its delay
+// runs only while it is.
+void Control::statusChanged(const QString& before)
 {
     if (statusExpiry) statusExpiry->cancel();
-    if (status->isEmpty() && !standingNotice.isEmpty()) {
-        status = standingNotice;
+    statusExpiry.reset();
+    // A problem cleared while the user could read it (a display selected, say) has been told.
+    if (status->isEmpty() && statusShown && !unseenProblem.isEmpty() && before == unseenProblem) unseenProblem.clear();
+    if (status->isEmpty()) {
+        const QString& back = unseenProblem.isEmpty() ? standingNotice : unseenProblem;
+        if (!back.isEmpty()) status = back;
         return;
     }
-    if (status->isEmpty() || status.get() == standingNotice) {
-        statusExpiry.reset();
-        return;
-    }
+    const bool problem = !unseenProblem.isEmpty() && status.get() == unseenProblem;
+    if (status.get() == standingNotice || (problem && !statusShown)) return;
     const QPointer<Control> weak(this);
     const double delay = isCompletionText(status) ? 1.6 : 5.0;
-    statusExpiry = platform().scheduler().after(delay, [weak]() {
-        if (weak) weak->status = QString();
+    statusExpiry = platform().scheduler().after(delay, [weak, problem]() {
+        if (!weak) return;
+        if (problem) weak->unseenProblem.clear();
+        weak->status = QString();
     });
+}
+
+void Control::statusOnScreen(bool shown)
+{
+    if (shown == statusShown) return;
+    statusShown = shown;
+    // A problem in the line starts its delay when the line shows and waits again, for a
+    // full delay, when it goes before the delay has run.
+    if (!unseenProblem.isEmpty() && status.get() == unseenProblem) statusChanged(status);
 }
 
 bool Control::isCompletionText(const QString& text)

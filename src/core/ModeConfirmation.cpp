@@ -4,6 +4,8 @@
 #include "core/Monitor.h"
 #include "core/ScreenPoints.h"
 #include "panel/Brand.h"
+#include "panel/OutlinedPlate.h"
+#include "panel/RoundedShape.h"
 #include "platform/Platform.h"
 #include "panel/PixelFont.h"
 #include "platform/qt/WindowLevels.h"
@@ -26,6 +28,9 @@ namespace {
 
 
 const QColor background(30, 30, 32);
+// The rounded corners and the one-pixel outline of the panel's other floating surfaces.
+constexpr qreal cornerRadius = 10;
+const QColor outline(255, 255, 255, 28);
 const QColor primaryText(236, 236, 236);
 const QColor secondaryText(152, 152, 157);
 
@@ -111,7 +116,9 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
     dark.setColor(QPalette::Button, QColor(64, 64, 68));
     dark.setColor(QPalette::ButtonText, primaryText);
     setPalette(dark);
-    setAutoFillBackground(true);
+    // The plate is painted with its corners left clear (or masked without a compositor).
+    setAttribute(Qt::WA_TranslucentBackground);
+    RoundedShape::attach(this, cornerRadius);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(22, 22, 22, 22);
@@ -165,6 +172,12 @@ ModeConfirmation::ModeConfirmation(Control* c, const QString& display, const QSt
 
     if (c) connect(c, &Observable::objectWillChange, this, &ModeConfirmation::scheduleRender);
     render();
+}
+
+void ModeConfirmation::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintOutlinedPlate(painter, rect(), cornerRadius, background, outline);
 }
 
 void ModeConfirmation::placeOver(const QWidget* anchor)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The keep-or-revert countdown panel: a small dark window floating above the main panel,
-// on every virtual desktop, that names what changed, counts the seconds down and offers "되돌리기" (Escape) and
-// "유지" (Return). It reads the countdown from the controller it observes.
+// The keep-or-revert countdown panel: a small dark window with the rounded, outlined
+// corners of the panel's other floating surfaces, floating above the main panel, on every
+// virtual desktop, that names what changed, counts the seconds down and offers "되돌리기"
+// (Escape) and "유지" (Return). It reads the countdown from the controller it observes.
 
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void scheduleRender();

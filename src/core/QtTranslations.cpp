@@ -1,9 +1,13 @@
 #include "QtTranslations.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
 #include "platform/LogSubsystem.h"
 
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 
 namespace {
@@ -24,7 +28,36 @@ public:
     }
 };
 
+// The dialog's list with its size and date columns written in the default locale; Qt's
+// file model writes them in the process's. Folders keep their empty size.
+class KoreanColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        const int column = index.column();
+        if (!files || role != Qt::DisplayRole || (column != sizeColumn && column != dateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (column == dateColumn) return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        if (files->isDir(source)) return QIdentityProxyModel::data(index, role);
+        return QLocale().formattedDataSize(files->size(source));
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int sizeColumn = 1;
+    static constexpr int dateColumn = 3;
+};
+
 } // namespace
+
+void useKoreanFormats() { QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea)); }
+
+void showKoreanFormats(QFileDialog& dialog) { dialog.setProxyModel(new KoreanColumns(&dialog)); }
 
 std::unique_ptr<QTranslator> installQtTranslations()
 {

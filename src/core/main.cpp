@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     applyTheme();
+    // Korean for what the user reads; the self-checks above and the logs stay English.
+    useKoreanFormats();
     const std::unique_ptr<QTranslator> qtTexts = installQtTranslations();
 
     // One copy at a time, decided before any display is touched: a second start presents

@@ -133,6 +133,9 @@ void Control::resumePendingLooks()
         const Look waiting = *look;
         load(waiting, token);
     }
+    // A store that could not be read stays told: a resumed part's own failure does not
+    // cover it, as the refresh's selection does not.
+    if (bookError && *status != readFailureText) status = readFailureText;
 }
 
 void Control::clearActive(DisplayID id)

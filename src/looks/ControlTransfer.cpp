@@ -4,6 +4,7 @@
 
 #include "core/AttachedPanel.h"
 #include "core/Control.h"
+#include "core/QtTranslations.h"
 
 #include "looks/PresetFile.h"
 
@@ -35,6 +36,7 @@ std::optional<QString> choosePath(bool importing)
 {
     if (testChooser()) return testChooser()(importing);
     QFileDialog dialog;
+    showKoreanFormats(dialog);
     dialog.setAcceptMode(importing ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(importing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("JSON (*.json)"));

@@ -4,6 +4,7 @@
 
 #include "core/AttachedPanel.h"
 #include "core/Control.h"
+#include "core/QtTranslations.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -44,6 +45,7 @@ void Control::pickReference()
     bool confirmed = false;
     {
         QFileDialog dialog;
+        showKoreanFormats(dialog);
         dialog.setWindowTitle(QStringLiteral("레퍼런스 이미지 선택"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);

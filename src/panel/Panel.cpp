@@ -11,6 +11,7 @@
 #include "panel/ChartCard.h"
 #include "split/ZoneMenu.h"
 #include "split/Zones.h"
+#include "panel/DimBackdrop.h"
 #include "panel/FooterAction.h"
 #include "panel/Glyph.h"
 #include "panel/ModeRow.h"
@@ -32,6 +33,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -83,6 +85,9 @@ QPushButton* plainButton(QWidget* parent)
     button->setCursor(Qt::ArrowCursor);
     return button;
 }
+
+// The black laid over the page while a countdown holds it inert.
+constexpr float countdownDim = 0.55f;
 
 // `palette` drawing a disabled widget as it draws an enabled one.
 QPalette withActiveColoursWhenDisabled(QPalette palette)
@@ -195,6 +200,9 @@ QWidget* Panel::buildAdjusting()
     stack->addSpacing(2);
     status_ = new StatusLine(box);
     status_->setObjectName(QStringLiteral("StatusLine"));
+    connect(status_, &StatusLine::onScreenChanged, this, [c = QPointer<Control>(&c_)](bool shown) {
+        if (c) c->statusOnScreen(shown); // also while the window goes, which may outlive the controller
+    });
     stack->addWidget(status_);
     stack->addSpacing(8);
     stack->addWidget(buildFooter());
@@ -337,15 +345,36 @@ QWidget* Panel::buildFooter()
 void Panel::reread()
 {
     const bool dimmed = c_.pendingLook->has_value() || c_.resetTarget->has_value();
-    const bool blocked = c_.seconds > 0 || dimmed;
+    const bool counting = c_.seconds > 0;
+    const bool blocked = counting || dimmed;
     page_->setEnabled(!blocked);
-    // Under a dialog's dim layer the inert page keeps its own colours, so the layer darkens
-    // all of it alike; otherwise the texts drawn from the theme would grey out twice while
-    // the controls with colours of their own stayed bright.
-    keepColoursUnderDim(dimmed);
+    // The inert page keeps its own colours and is darkened all alike: under a dialog by the
+    // dim layer, during a countdown by a fade of its own. Left to their disabled colours,
+    // the texts drawn from the theme would grey out (twice under the layer) while the
+    // controls with colours of their own (sliders, icons, buttons) stayed bright.
+    keepColoursUnderDim(blocked);
+    fadeWhileCounting(counting);
     rereadContent();
     rereadEditor();
     rereadPrompt();
+}
+
+void Panel::fadeWhileCounting(bool counting)
+{
+    if (counting == bool(fade_)) return;
+    if (!counting) {
+        delete fade_;
+        fade_ = nullptr;
+        return;
+    }
+    fade_ = new DimBackdrop<QWidget>(countdownDim, this);
+    fade_->setAttribute(Qt::WA_TransparentForMouseEvents); // the disabled page takes no clicks anyway
+    fade_->setGeometry(rect());
+    fade_->show();
+    fade_->raise();
+    // Under the editor card and the prompt, which stay usable.
+    if (editor_) editor_->raise();
+    if (prompt_) prompt_->raise();
 }
 
 void Panel::keepColoursUnderDim(bool dimmed)
@@ -532,6 +561,7 @@ void Panel::resizeEvent(QResizeEvent* e)
     ObservingView::resizeEvent(e);
     if (editor_) editor_->setGeometry(rect());
     if (prompt_) prompt_->setGeometry(rect());
+    if (fade_) fade_->setGeometry(rect());
 }
 
 void Panel::toggleBypass()

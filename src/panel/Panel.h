@@ -126,8 +126,11 @@ private:
     LookEditor* editor_ = nullptr;
     ResetPrompt* prompt_ = nullptr;
 
-    // While a dialog's dim layer is up the page draws its disabled parts as enabled ones;
-    // the parts with palettes of their own get their disabled colours back afterwards.
+    // While the page is inert it draws its disabled parts as enabled ones; the parts with
+    // palettes of their own get their disabled colours back afterwards.
     void keepColoursUnderDim(bool dimmed);
+    // While a countdown runs a dim layer of its own lies over the whole page.
+    void fadeWhileCounting(bool counting);
+    QWidget* fade_ = nullptr;
     std::vector<std::pair<QPointer<QWidget>, QPalette>> ownPalettes_;
 };

@@ -55,3 +55,15 @@ void StatusLine::paintEvent(QPaintEvent*)
     line.setAlphaF(0.15f);
     painter.fillRect(QRect(0, height() - 1, width(), 1), line);
 }
+
+void StatusLine::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    emit onScreenChanged(true);
+}
+
+void StatusLine::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    emit onScreenChanged(false);
+}

@@ -303,3 +303,22 @@ TEST(ConfirmationOrigin, CentresOverTheAnchorInsideTheVisibleFrame)
     }
     EXPECT_GT(Control::modeConfirmationLevel, Control::mainPanelLevel);
 }
+
+// The countdown drawn as the panel's floating surfaces are: its corners clear, a light
+// outline along its edge, the dark plate inside. Run at device pixel ratio 1 and, as
+// CountdownLookAtRatio2, at 2.
+TEST(CountdownLook, RoundedCornersAndAnOutline)
+{
+    ModeConfirmation prompt(nullptr, QStringLiteral("DUMMY0"), QStringLiteral("1920 × 1080  ·  60 Hz"));
+    prompt.show();
+    const QImage grab = prompt.grab().toImage();
+    const qreal k = grab.devicePixelRatio();
+    const int w = grab.width(), h = grab.height();
+    const QColor inside = grab.pixelColor(w / 2, int(6 * k));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+        EXPECT_EQ(grab.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(inside.alpha(), 255);
+    // The outline on each edge, lighter than the plate.
+    for (const QPoint edge : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+        EXPECT_GT(grab.pixelColor(edge).lightness(), inside.lightness() + 8) << edge.x() << "," << edge.y();
+}

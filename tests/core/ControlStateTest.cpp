@@ -91,21 +91,29 @@ TEST_F(ControlTest, EveryStatusWriteRestartsItsDelayAndEmptyCancels)
     EXPECT_EQ(clock.pending(), pending - 1);
 }
 
-TEST_F(ControlTest, AStoreThatCannotKeepWhatTheUserSetIsToldOnceInTheStatusLine)
+namespace {
+
+// Bytes in the standard store's place that no reader takes, read afresh by the next controller.
+bool damageStandardStore()
 {
-    // The standard store is damaged: it is moved aside as the controller reads its settings.
     const QString standard = Defaults::standard().filePath();
     Defaults::forgetLoadedDomainsForTesting();
     QDir().mkpath(QFileInfo(standard).absolutePath());
-    {
-        QFile f(standard);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a property list");
-    }
+    QFile f(standard);
+    return f.open(QIODevice::WriteOnly) && f.write("not a property list") > 0;
+}
+
+} // namespace
+
+TEST_F(ControlTest, AStoreThatCannotKeepWhatTheUserSetIsToldOnceInTheStatusLine)
+{
+    // The standard store is damaged: it is moved aside as the controller reads its settings.
+    ASSERT_TRUE(damageStandardStore());
     // The scratch store is a folder: nothing can be read from it or written to it.
     ASSERT_TRUE(QDir().mkpath(scratch().filePath()));
 
     Control c(scratch());
+    c.statusOnScreen(true); // the panel is open: a text cleared there has been seen
     clock.runPending();
     EXPECT_EQ(*c.status, QStringLiteral("설정 파일 손상 · 사본을 보관하고 새로 시작합니다."));
     c.status = QString();
@@ -118,4 +126,38 @@ TEST_F(ControlTest, AStoreThatCannotKeepWhatTheUserSetIsToldOnceInTheStatusLine)
     clock.runPending();
     EXPECT_TRUE(c.status->isEmpty());
     EXPECT_TRUE(QFileInfo(scratch().filePath()).isDir());
+}
+
+// A store problem found while the panel is closed (at start-up, say) stays in the line,
+// whatever else is said or cleared meanwhile, until the line has been on screen for the
+// usual delay in one go.
+TEST_F(ControlTest, AStoreProblemWaitsUntilTheStatusLineHasShownIt)
+{
+    const QString damaged = QStringLiteral("설정 파일 손상 · 사본을 보관하고 새로 시작합니다.");
+    ASSERT_TRUE(damageStandardStore());
+    Control c(scratch());
+    clock.runPending();
+    ASSERT_EQ(*c.status, damaged);
+    clock.advance(60);
+    EXPECT_EQ(*c.status, damaged) << "no delay runs while the line is not on screen";
+    c.status = QString(); // a display change selects again
+    EXPECT_EQ(*c.status, damaged);
+    c.status = QStringLiteral("화면에 적용됨");
+    clock.advance(1.7);
+    EXPECT_EQ(*c.status, damaged) << "back once the other text is gone";
+
+    c.statusOnScreen(true);
+    clock.advance(4.9);
+    c.statusOnScreen(false); // closed before its time
+    clock.advance(60);
+    EXPECT_EQ(*c.status, damaged);
+    c.statusOnScreen(true);
+    clock.advance(4.9);
+    EXPECT_EQ(*c.status, damaged) << "a full delay again";
+    clock.advance(0.2);
+    EXPECT_TRUE(c.status->isEmpty());
+    c.statusOnScreen(false);
+    c.status = QStringLiteral("다른 안내");
+    c.status = QString();
+    EXPECT_TRUE(c.status->isEmpty()) << "told once";
 }

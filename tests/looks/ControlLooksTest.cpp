@@ -409,6 +409,36 @@ TEST_F(ControlLooks, UnreadableStoreIsToldAfterEveryRefresh)
     EXPECT_EQ(store.dataForKey(LookBook::key), QByteArray("[{\"broken\""));
 }
 
+// A part waiting for its monitor is resumed at the refresh that finds the store unreadable:
+// whether it applies or fails, the line keeps telling of the store.
+TEST_F(ControlLooks, UnreadableStoreStaysToldWhenAWaitingPartResumes)
+{
+    const QString told = QStringLiteral("프리셋 읽기 실패 · 기존 자료를 보호하고 있습니다.");
+    for (const bool tableReads : {true, false}) {
+        SCOPED_TRACE(tableReads ? "the part applies" : "the part fails");
+        store.set(LookBook::key, PlistValue(QByteArray("[]")));
+        sim.faults.gammaRead.clear();
+        control_.reset();
+        Control& c = control();
+        sim.unplug(extra);
+        c.refresh();
+        const Look look = multi("저녁", {{laptopToken, "맥북", warm, 1}, {extraToken, "델", dim, 1}});
+        ASSERT_TRUE(c.commit({look}));
+        c.load(look);
+        ASSERT_EQ(c.pendingDisplays.count(extraToken), 1u);
+
+        store.set(LookBook::key, PlistValue(QByteArray("[{\"broken\"")));
+        if (!tableReads) sim.faults.gammaRead.insert(extra);
+        sim.plug(extra);
+        c.refresh();
+        EXPECT_TRUE(c.bookError);
+        EXPECT_TRUE(c.pendingDisplays.empty()); // the part was tried
+        EXPECT_EQ(c.settings.count(extra) && c.settings[extra] == dim, tableReads);
+        EXPECT_EQ(*c.status, told);
+        sim.unplug(extra);
+    }
+}
+
 TEST_F(ControlLooks, SnapshotAndAvailableTokens)
 {
     Control& c = control();

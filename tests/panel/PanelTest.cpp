@@ -9,6 +9,10 @@
 #include "saturation/Saturation.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -108,6 +112,52 @@ TEST_F(PanelTest, WholePageIsInertWhileCountdownRuns)
     EXPECT_TRUE(panel.resetAllButton()->isEnabled());
 }
 
+// The page during a countdown, as drawn: every control darker than when it is usable,
+// those with colours of their own (sliders, icons, buttons) as much as the theme's texts.
+// Run at device pixel ratio 1 and, as PanelInertLookAtRatio2, at 2.
+class PanelInertLook : public PanelTest {
+protected:
+    // The brightest pixel's lightness in the widget's place on the panel's grab.
+    static int brightest(const QImage& grab, const Panel& panel, const QWidget* w)
+    {
+        const qreal k = grab.devicePixelRatio();
+        const QRect area(w->mapTo(&panel, QPoint(0, 0)) * k, w->size() * k);
+        int most = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) most = std::max(most, grab.pixelColor(x, y).lightness());
+        return most;
+    }
+};
+
+TEST_F(PanelInertLook, EveryControlFadesWhileCountdownRuns)
+{
+    Panel panel(c);
+    panel.resize(356, 943);
+    panel.show();
+    settle();
+    std::vector<const QWidget*> controls{panel.quitButton(), panel.bypassButton(), panel.rgbButton(),
+                                         panel.resetAllButton(), panel.looksButton()};
+    for (const char* kind : {"Rail", "ResetIcon", "OptionsButton", "QuickCard"}) {
+        const auto all = panel.findChildren<QWidget*>();
+        const auto first = std::find_if(all.begin(), all.end(), [kind](const QWidget* w) { return w->inherits(kind); });
+        ASSERT_NE(first, all.end()) << kind;
+        controls.push_back(*first);
+    }
+    const QImage usable = panel.grab().toImage();
+    c.seconds = 12;
+    settle();
+    const QImage inert = panel.grab().toImage();
+    for (const QWidget* w : controls) {
+        SCOPED_TRACE(w->metaObject()->className() + (" " + w->objectName().toStdString()));
+        const int before = brightest(usable, panel, w), after = brightest(inert, panel, w);
+        EXPECT_GT(before, 100);
+        EXPECT_LT(after, before * 0.7);
+    }
+    c.seconds = 0;
+    settle();
+    EXPECT_EQ(panel.grab().toImage(), usable) << "the page comes back as it was";
+}
+
 TEST_F(PanelTest, StatusLineShowsStatusWithItsTooltip)
 {
     Panel panel(c);
@@ -130,6 +180,39 @@ TEST_F(PanelTest, StatusLineShowsStatusWithItsTooltip)
     EXPECT_TRUE(panel.statusLine()->text().isEmpty());
     EXPECT_EQ(panel.statusLine()->height(), StatusLine::lineHeight + StatusLine::bottomInset)
         << "an empty status keeps its line";
+}
+
+// The line tells the controller when it is on screen: a store problem found before the
+// panel opened gets its delay from the opening, and waits again while the panel is hidden.
+TEST_F(PanelTest, StoreProblemClearsOnlyAfterThePanelHasShownIt)
+{
+    // The controller's store is found damaged at a refresh while the panel is closed.
+    Panel panel(c);
+    const QString file = c.book.db.filePath();
+    Defaults::forgetLoadedDomainsForTesting();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a property list");
+    }
+    c.refresh();
+    clock.runPending();
+    const QString told = c.status;
+    ASSERT_FALSE(told.isEmpty());
+    clock.advance(10);
+    EXPECT_EQ(*c.status, told);
+
+    panel.show();
+    clock.advance(3);
+    panel.hide();
+    clock.advance(10);
+    EXPECT_EQ(*c.status, told);
+    panel.show();
+    settle();
+    EXPECT_EQ(panel.statusLine()->text(), told);
+    clock.advance(5.1);
+    EXPECT_TRUE(c.status->isEmpty());
 }
 
 TEST_F(PanelTest, BypassAndRGBButtonsWriteControl)

@@ -29,8 +29,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", display.toLocal8Bit());
     }
-    const QByteArray factors = qgetenv("QUORVEL_TEST_SCREEN_FACTORS");
-    if (!factors.isEmpty()) qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray(factors).replace(',', ';'));
+    // --scale-factor=N runs Qt at device pixel ratio N; --screen-factors=NAME=N,... gives
+    // screens ratios of their own. Both go before Qt starts.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--scale-factor=")) qputenv("QT_SCALE_FACTOR", arg.mid(int(qstrlen("--scale-factor="))));
+        if (arg.startsWith("--screen-factors="))
+            qputenv("QT_SCREEN_SCALE_FACTORS", arg.mid(int(qstrlen("--screen-factors="))).replace(',', ';'));
+    }
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);

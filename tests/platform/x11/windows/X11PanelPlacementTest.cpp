@@ -106,6 +106,26 @@ protected:
                                 << (delegate->panel.isVisible() ? "shown" : "hidden") << ")";
     }
 
+    // Switches the output to its first mode of that width; the countdown opens.
+    void changeTo(const QString& output, int width)
+    {
+        Control& c = delegate->c;
+        c.select(id(output));
+        const auto mode = std::find_if(c.modes->begin(), c.modes->end(),
+                                       [&](const DisplayMode& m) { return m.width == std::size_t(width); });
+        ASSERT_NE(mode, c.modes->end());
+        c.change(*mode);
+        clock.runPending();
+    }
+    // Events of the window manager arrive for a while after a change.
+    void wait()
+    {
+        for (int i = 0; i < 15; ++i) {
+            QTest::qWait(100);
+            clock.runPending();
+        }
+    }
+
     NoUpdater updater;
     std::unique_ptr<Delegate> delegate;
     std::optional<Rect> panelFrame;
@@ -226,21 +246,6 @@ TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
     if (HasFatalFailure()) return;
     const Rect before = *panelFrame;
 
-    const auto changeTo = [&](const QString& output, int width) {
-        c.select(id(output));
-        const auto mode = std::find_if(c.modes->begin(), c.modes->end(),
-                                       [&](const DisplayMode& m) { return m.width == std::size_t(width); });
-        ASSERT_NE(mode, c.modes->end());
-        c.change(*mode);
-        clock.runPending();
-    };
-    // Events of the window manager arrive for a while after a change.
-    const auto wait = [&] {
-        for (int i = 0; i < 15; ++i) {
-            QTest::qWait(100);
-            clock.runPending();
-        }
-    };
 
     changeTo(QStringLiteral("DUMMY0"), 1600);
     if (HasFatalFailure()) return;
@@ -278,6 +283,57 @@ TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
     c.finish(false);
     wait();
     EXPECT_TRUE(delegate->panel.isVisible());
+}
+
+// The panel's top edge, to the pixel, through display changes it does not start and ones it
+// does (a mode of the main display kept, then changed back), with a display below, above
+// and left of the main one.
+TEST_F(X11PanelTest, PanelTopEdgeStaysToThePixelThroughDisplayChanges)
+{
+    const QString d0 = QStringLiteral("DUMMY0"), d1 = QStringLiteral("DUMMY1"), d2 = QStringLiteral("DUMMY2");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QPoint>> positions;
+        std::vector<std::pair<QString, QPoint>> moved; // the same with another display moved
+    };
+    const Case cases[] = {
+        {"a display below", {{d0, {0, 0}}, {d1, {234, 1080}}, {d2, {3840, 0}}},
+         {{d0, {0, 0}}, {d1, {600, 1080}}, {d2, {3840, 0}}}},
+        {"a display above", {{d1, {0, 0}}, {d0, {234, 1080}}, {d2, {3840, 0}}},
+         {{d1, {0, 0}}, {d0, {234, 1080}}, {d2, {3840, 200}}}},
+        {"a display to the left", {{d1, {0, 0}}, {d0, {1920, 0}}, {d2, {3840, 0}}},
+         {{d1, {0, 0}}, {d0, {1920, 0}}, {d2, {3840, 300}}}},
+    };
+    Control& c = delegate->c;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        arrange(k.positions);
+        if (HasFatalFailure()) return;
+        const double r = ratioOf(d0);
+        openPanel();
+        if (HasFatalFailure()) return;
+        const double top = probe->output(d0).rect.minY() + 5 * r;
+        EXPECT_EQ(panelFrame->minY(), top);
+
+        arrange(k.moved);
+        if (HasFatalFailure()) return;
+        wait();
+        std::optional<Rect> now = mappedFrame(&delegate->panel);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->minY(), top) << "after another display moved";
+
+        for (const int width : {1280, 1920}) {
+            changeTo(d0, width);
+            if (HasFatalFailure()) return;
+            c.finish(true);
+            wait();
+            now = mappedFrame(&delegate->panel);
+            ASSERT_TRUE(now);
+            EXPECT_EQ(now->minY(), probe->output(d0).rect.minY() + 5 * r) << "after the mode " << width << " was kept";
+        }
+        EXPECT_EQ(now->minY(), top);
+        delegate->toggle();
+    }
 }
 
 } // namespace

@@ -70,6 +70,7 @@ TEST_F(X11WindowTest, CountdownLandsOnTheMainDisplayAwayFromTheRootOrigin)
 
     // Over a panel on the right-hand output: centred over the panel, on that output.
     AttachedPanel panel;
+    panel.resize(356, 400); // fits the display's height at ratio 2 too
     panel.move(int(right.minX()) + 400, 100);
     panel.show();
     ASSERT_TRUE(managed(&panel));
