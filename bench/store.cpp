@@ -2,7 +2,8 @@
 // 4096-entry curves and 1000 looks. Decoding (the file, the memory and the looks, as a start
 // reads them), encoding (the memory and the file), and the quit path up to the point where
 // the original curves are written back (the session memory saved to disk, fsync included).
-// The codecs also with 1 and 4 displays, to show how they grow.
+// The codecs also with 1 and 4 displays, to show how they grow. Each measure is repeated, so
+// its median and spread can be told from the load of a shared machine.
 
 #include "SimBench.h"
 #include "core/Control.h"
@@ -86,7 +87,20 @@ void StoreDecode(benchmark::State& state)
     state.counters["file_bytes"] = double(file.size());
 }
 
-// The parts of StoreDecode on their own.
+// The parts of StoreDecode on their own: the file itself (a few settings and the two data
+// values), the session memory and the looks.
+void StoreFileDecode(benchmark::State& state)
+{
+    const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory(int(state.range(0))));
+    const QByteArray file = *PropertyList::encodeBinary(store(memoryBytes, *Look::encodeList(looks())));
+    for (auto _ : state) {
+        const std::optional<PlistValue> root = PropertyList::decode(file);
+        if (!root || (*root)[QStringLiteral("lastAdjustments")].toData().size() != memoryBytes.size())
+            state.SkipWithError("the file did not decode");
+        benchmark::DoNotOptimize(root);
+    }
+}
+
 void SessionMemoryDecode(benchmark::State& state)
 {
     const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory(int(state.range(0))));
@@ -139,10 +153,11 @@ void QuitPathBeforeCurvesAreRestored(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(StoreDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(SessionMemoryDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreEncode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(StoreFileDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(SessionMemoryDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(StoreEncode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }
