@@ -45,7 +45,29 @@ enum State : quint8 {
     measured = 2,
     stateMask = 3,
     parsedBit = 4, // its record holds its header
+    // An array of 8-byte reals only, lying one after another in the file, as every writer
+    // lays out a table: its entries can be read as one run of bytes.
+    laidOutBit = 8,
 };
+
+// A big-endian number of `width` bytes (1 to 8), inlined into the loops over tables.
+[[gnu::always_inline]] inline quint64 readBigEndian(const uchar* p, size_t width)
+{
+    switch (width) {
+    case 1: return p[0];
+    case 2: return qFromBigEndian<quint16>(p);
+    // Three bytes: the width of references and offsets in a session memory of a few hundred
+    // thousand values.
+    case 3: return quint64(p[0]) << 16 | quint64(p[1]) << 8 | p[2];
+    case 4: return qFromBigEndian<quint32>(p);
+    case 8: return qFromBigEndian<quint64>(p);
+    }
+    quint64 v = 0;
+    for (size_t i = 0; i < width; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+constexpr size_t realSize = 9; // the marker and the 8 bytes of an 8-byte real
 // Every count fits 32 bits because the limits are far below that and counting stops at the
 // first excess.
 static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPayloadBytes < (quint64(1) << 31));
@@ -73,10 +95,9 @@ public:
     {
         if (!check()) return false;
         // Reals have no record and need no check.
-        for (size_t i = 0; i < size_t(count_); ++i) {
-            if (states_[i] != (measured | parsedBit) || isContainer(objects_[i])) continue;
-            const quint8 kind = objects_[i].kind;
-            if ((kind == 0x1 || kind == 0x3 || kind == 0x5 || kind == 0x6) && !scalar(objects_[i])) return false;
+        for (const quint32 index : leaves_) {
+            const quint8 kind = objects_[index].kind;
+            if ((kind == 0x1 || kind == 0x3 || kind == 0x5 || kind == 0x6) && !scalar(objects_[index])) return false;
         }
         std::vector<QString> keys;
         for (const quint64 index : order_) {
@@ -106,11 +127,23 @@ public:
         if (o.kind == 0x1) return scalar(o)->toReal();
         return std::nullopt;
     }
+    // The first entry of an array of 8-byte reals laid out one after another, each a
+    // marker and 8 bytes; null for any other object.
+    const uchar* laidOut(quint64 index) const
+    {
+        if (!(states_[size_t(index)] & laidOutBit)) return nullptr;
+        return data_ + offsetOf(child(objects_[size_t(index)], 0));
+    }
     // The numbers of an array, converted; false at the first entry that is not a number.
     template <typename Convert>
     bool numbers(quint64 array, float* out, Convert convert) const
     {
         const Object a = at(array);
+        if (const uchar* reals = laidOut(array)) {
+            for (quint64 i = 0; i < a.length; ++i)
+                out[i] = convert(BinaryView::laidOutReal(reals, size_t(i)));
+            return true;
+        }
         for (quint64 i = 0; i < a.length; ++i) {
             const quint64 index = child(a, i);
             const size_t offset = size_t(bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_));
@@ -157,18 +190,7 @@ private:
         return Object{0x2, 0x3, quint32(offsetOf(index) + 1), 0};
     }
 
-    quint64 bigEndian(size_t at, size_t width) const
-    {
-        switch (width) {
-        case 1: return data_[at];
-        case 2: return qFromBigEndian<quint16>(data_ + at);
-        case 4: return qFromBigEndian<quint32>(data_ + at);
-        case 8: return qFromBigEndian<quint64>(data_ + at);
-        }
-        quint64 v = 0;
-        for (size_t i = 0; i < width; ++i) v = (v << 8) | data_[at + i];
-        return v;
-    }
+    quint64 bigEndian(size_t at, size_t width) const { return readBigEndian(data_ + at, width); }
 
     bool readTrailer()
     {
@@ -240,6 +262,7 @@ private:
         }
         objects_[size_t(index)] = o;
         states_[size_t(index)] |= parsedBit;
+        if (!isContainer(o)) leaves_.push_back(quint32(index));
         return true;
     }
 
@@ -256,6 +279,52 @@ private:
         return o.kind == 0x4 ? o.length : 0;
     }
 
+    // Counts the 8-byte reals among a container's entries from `next` on, up to the first
+    // entry that is something else, and keeps whether they lie one after another. False when
+    // they are more than a tree may hold. The widths of references and offsets the writers
+    // use get a loop of their own.
+    bool countReals(quint64& next, quint64& nodes, bool& laidOut, const Object& o) const
+    {
+        const auto widths = [&]<size_t refWidth>() {
+            switch (offsetWidth_) {
+            case 1: return countRealsOf<refWidth, 1>(next, nodes, laidOut, o);
+            case 2: return countRealsOf<refWidth, 2>(next, nodes, laidOut, o);
+            case 4: return countRealsOf<refWidth, 4>(next, nodes, laidOut, o);
+            }
+            return countRealsOf<refWidth, 0>(next, nodes, laidOut, o);
+        };
+        switch (refWidth_) {
+        case 1: return widths.template operator()<1>();
+        case 2: return widths.template operator()<2>();
+        case 4: return widths.template operator()<4>();
+        }
+        return widths.template operator()<0>();
+    }
+
+    // Widths of 0 stand for the widths of the file.
+    template <size_t refWidth, size_t offsetWidth>
+    bool countRealsOf(quint64& next, quint64& nodes, bool& laidOut, const Object& o) const
+    {
+        const size_t rw = refWidth ? refWidth : refWidth_;
+        const size_t ow = offsetWidth ? offsetWidth : offsetWidth_;
+        const quint64 all = o.kind == 0xD ? 2 * quint64(o.length) : o.length;
+        const uchar* refs = data_ + o.body;
+        const uchar* offsets = data_ + table_;
+        const quint64 from = next;
+        size_t expected = 0; // where the next real lies when they follow one another
+        for (; next < all; ++next) {
+            const quint64 c = readBigEndian(refs + size_t(next) * rw, rw);
+            if (c >= count_) break;
+            const size_t offset = size_t(readBigEndian(offsets + size_t(c) * ow, ow));
+            // Inside the object area with its 8 bytes, as parsing it would require.
+            if (offset < headerSize || offset + realSize > end_ || data_[offset] != 0x23) break;
+            if (next != from && offset != expected) laidOut = false;
+            expected = offset + realSize;
+        }
+        nodes += next - from;
+        return nodes <= maxNodes;
+    }
+
     // Depth-first over the graph without recursion: refuses cycles, shared containers, bad
     // references and anything that would expand beyond the limits, and records the
     // containers in children-first order. Each reference is read once; a container's
@@ -268,6 +337,7 @@ private:
             quint64 nodes = 1;
             quint64 payload = 0;
             int height = 0;
+            bool laidOut = true; // every entry so far an 8-byte real right after the one before
         };
         std::vector<Frame> path;
         if (!parse(root_)) return false;
@@ -285,16 +355,10 @@ private:
             // state, and no payload to add. A key is never a real, so the keys of a
             // dictionary go the long way.
             const quint64 firstValue = o.kind == 0xD ? o.length : 0;
-            if (top.next >= firstValue) {
-                while (top.next < all) {
-                    const quint64 c = child(o, top.next);
-                    if (c >= count_ || !isPlainReal(c)) break;
-                    ++top.next;
-                    if (++top.nodes > maxNodes) return false;
-                    top.height = std::max(top.height, 1);
-                }
-            }
+            if (top.next >= firstValue && !countReals(top.next, top.nodes, top.laidOut, o)) return false;
+            if (top.next > firstValue) top.height = std::max(top.height, 1);
             if (top.next < all) {
+                top.laidOut = false;
                 const bool isKey = top.next < firstValue;
                 const quint64 c = child(o, top.next++);
                 if (c >= count_) return false;
@@ -326,7 +390,8 @@ private:
                 continue;
             }
             if (top.height > maxDepth) return false;
-            states_[size_t(top.index)] = measured | parsedBit;
+            const bool table = o.kind == 0xA && o.length > 0 && top.laidOut;
+            states_[size_t(top.index)] = measured | parsedBit | (table ? laidOutBit : 0);
             order_.push_back(top.index);
             const Frame done = top;
             path.pop_back();
@@ -443,6 +508,7 @@ private:
     quint64 count_ = 0;
     quint64 root_ = 0;
     std::vector<quint8> states_;
+    std::vector<quint32> leaves_; // the objects with a record that are not containers
     std::unique_ptr<Object[]> objects_;
     std::vector<quint64> order_;
 };
@@ -506,6 +572,8 @@ bool BinaryView::numbers(Ref array, std::vector<float>& out, float (*convert)(do
     out.resize(size(array));
     return isArray(array) && reader_->numbers(array, out.data(), convert);
 }
+
+const uchar* BinaryView::laidOutReals(Ref array) const { return reader_->laidOut(array); }
 
 QString BinaryView::text(Ref ref) const { return isString(ref) ? reader_->leaf(ref)->toString() : QString(); }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/PropertyList.h"
 
 #include "HandBuiltPlist.h"
+#include "platform/qt/PlistNode.h"
 
 #include <QTemporaryFile>
 #include <QTimeZone>
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -419,6 +421,8 @@ TEST(PropertyList, RealsReadInPlaceAsTheyDecode)
     } cases[] = {
         {"a table", handBuilt({arrayOf({1, 2, 3}), realObject(0.25), realObject(-0.0), realObject(1e300)}),
          std::vector<float>{0.25f, -0.0f, float(1e300)}},
+        {"a table in reverse", handBuilt({arrayOf({3, 2, 1}), realObject(0.25), realObject(-0.0), realObject(1e300)}),
+         std::vector<float>{float(1e300), -0.0f, 0.25f}},
         {"one real used three times", handBuilt({arrayOf({1, 1, 1}), realObject(0.5)}), std::vector<float>{0.5f, 0.5f, 0.5f}},
         {"other numbers among the reals",
          handBuilt({arrayOf({1, 2, 3, 1}), realObject(0.5), singleOne, integerTwo}), std::vector<float>{0.5f, 1, 2, 0.5f}},
@@ -454,10 +458,15 @@ TEST(PropertyList, RealsReadInPlaceAsTheyDecode)
                 EXPECT_EQ(view->number(ref), member.isNumber() ? std::optional<double>(member.toReal()) : std::nullopt);
             }
         }
-        std::vector<float> numbers;
-        const bool read = view->numbers(view->root(), numbers, [](double v) { return float(v); });
+        // Only a table as writers lay it out is read as one run of bytes.
+        EXPECT_EQ(view->laidOutReals(view->root()) != nullptr, std::string_view(c.what) == "a table");
+        const auto single = [](double v) { return float(v); };
+        std::vector<float> numbers, throughNode;
+        const bool read = view->numbers(view->root(), numbers, single);
         EXPECT_EQ(read, c.numbers.has_value());
+        EXPECT_EQ(PropertyList::ViewNode(*view, view->root()).numbers(throughNode, +single), read);
         if (!c.numbers || !read) continue;
+        EXPECT_EQ(throughNode, numbers);
         ASSERT_EQ(numbers.size(), c.numbers->size());
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             EXPECT_EQ(std::bit_cast<quint32>(numbers[i]), std::bit_cast<quint32>((*c.numbers)[i]));
