@@ -125,6 +125,35 @@ void StoreEncode(benchmark::State& state)
     }
 }
 
+// The start a user waits on: the standard store read from disk (16 displays' memory and 1000
+// looks), the session memory and the looks decoded, the displays refreshed and every memory
+// taken up (the curves left adjusted on the displays agree with the retained bases).
+void StartWithFullStore(benchmark::State& state)
+{
+    ManualClock clock;
+    SimDesktop sim(clock);
+    Platform platform(sim.services());
+    setPlatform(&platform);
+    for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(entries));
+    {
+        const Defaults store = Defaults::standard();
+        const LookBook book{store};
+        book.write(looks());
+        Control c;
+        c.restoreOriginal = false;
+        for (DisplayID id = 1; id <= displays; ++id) {
+            c.select(id);
+            c.set(adjusted());
+        }
+        c.saveSession();
+    }
+    for (auto _ : state) {
+        Defaults::forgetLoadedDomainsForTesting();
+        Control c;
+        if (c.looks->size() != 1000 || c.bases.size() != size_t(displays)) state.SkipWithError("the store was not taken up");
+    }
+    setPlatform(nullptr);
+}
 
 void QuitPathBeforeCurvesAreRestored(benchmark::State& state)
 {
@@ -158,6 +187,7 @@ BENCHMARK(StoreFileDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(b
 BENCHMARK(SessionMemoryDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(StoreEncode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(StartWithFullStore)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }
