@@ -125,26 +125,41 @@ void StoreEncode(benchmark::State& state)
     }
 }
 
+// The simulated desktop of the store's size: 16 displays with 4096-entry tables.
+struct FullDesk {
+    ManualClock clock;
+    SimDesktop sim{clock};
+    Platform platform{sim.services()};
+    FullDesk()
+    {
+        setPlatform(&platform);
+        for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(entries));
+    }
+    ~FullDesk() { setPlatform(nullptr); }
+};
+
+// The looks written to the store of `c`, and every display adjusted with its curve kept
+// (the original is not written back, so every base is saved).
+void fill(Control& c)
+{
+    c.book.write(looks());
+    c.restoreOriginal = false;
+    c.refresh();
+    for (DisplayID id = 1; id <= displays; ++id) {
+        c.select(id);
+        c.set(adjusted());
+    }
+}
+
 // The start a user waits on: the standard store read from disk (16 displays' memory and 1000
 // looks), the session memory and the looks decoded, the displays refreshed and every memory
 // taken up (the curves left adjusted on the displays agree with the retained bases).
 void StartWithFullStore(benchmark::State& state)
 {
-    ManualClock clock;
-    SimDesktop sim(clock);
-    Platform platform(sim.services());
-    setPlatform(&platform);
-    for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(entries));
+    const FullDesk desk;
     {
-        const Defaults store = Defaults::standard();
-        const LookBook book{store};
-        book.write(looks());
         Control c;
-        c.restoreOriginal = false;
-        for (DisplayID id = 1; id <= displays; ++id) {
-            c.select(id);
-            c.set(adjusted());
-        }
+        fill(c);
         c.saveSession();
     }
     for (auto _ : state) {
@@ -152,32 +167,16 @@ void StartWithFullStore(benchmark::State& state)
         Control c;
         if (c.looks->size() != 1000 || c.bases.size() != size_t(displays)) state.SkipWithError("the store was not taken up");
     }
-    setPlatform(nullptr);
 }
 
 void QuitPathBeforeCurvesAreRestored(benchmark::State& state)
 {
-    ManualClock clock;
-    SimDesktop sim(clock);
-    Platform platform(sim.services());
-    setPlatform(&platform);
-    for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(entries));
-    {
-        const std::optional<Defaults> suite = Defaults::suite(QStringLiteral("QuitBench"));
-        const LookBook book{*suite};
-        book.write(looks());
-        Control c(suite);
-        c.restoreOriginal = false; // every display keeps its curve, so every base is saved
-        c.refresh();
-        for (DisplayID id = 1; id <= displays; ++id) {
-            c.select(id);
-            c.set(adjusted());
-        }
-        for (auto _ : state) c.saveSession();
-        if (suite->dataForKey(QStringLiteral("lastAdjustments")).size() < displays * entries * 3 * 8)
-            state.SkipWithError("the session memory was not saved with its curves");
-    }
-    setPlatform(nullptr);
+    const FullDesk desk;
+    Control c(Defaults::suite(QStringLiteral("QuitBench")));
+    fill(c);
+    for (auto _ : state) c.saveSession();
+    if (c.book.db.dataForKey(QStringLiteral("lastAdjustments")).size() < displays * entries * 3 * 8)
+        state.SkipWithError("the session memory was not saved with its curves");
 }
 
 } // namespace
