@@ -56,8 +56,8 @@ enum State : quint8 {
     switch (width) {
     case 1: return p[0];
     case 2: return qFromBigEndian<quint16>(p);
-    // Three bytes: the width of references and offsets in a session memory of a few hundred
-    // thousand values.
+    // Three bytes: other writers pick the narrowest width, which for a few hundred thousand
+    // objects is 3.
     case 3: return quint64(p[0]) << 16 | quint64(p[1]) << 8 | p[2];
     case 4: return qFromBigEndian<quint32>(p);
     case 8: return qFromBigEndian<quint64>(p);
