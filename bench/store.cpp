@@ -2,7 +2,8 @@
 // 4096-entry curves and 1000 looks. Decoding (the file, the memory and the looks, as a start
 // reads them), encoding (the memory and the file), and the quit path up to the point where
 // the original curves are written back (the session memory saved to disk, fsync included).
-// The codecs also with 1 and 4 displays, to show how they grow.
+// The codecs also with 1 and 4 displays, to show how they grow. Each measure is repeated, so
+// its median and spread can be told from the load of a shared machine.
 
 #include "SimBench.h"
 #include "core/Control.h"
@@ -86,7 +87,20 @@ void StoreDecode(benchmark::State& state)
     state.counters["file_bytes"] = double(file.size());
 }
 
-// The parts of StoreDecode on their own.
+// The parts of StoreDecode on their own: the file itself (a few settings and the two data
+// values), the session memory and the looks.
+void StoreFileDecode(benchmark::State& state)
+{
+    const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory(int(state.range(0))));
+    const QByteArray file = *PropertyList::encodeBinary(store(memoryBytes, *Look::encodeList(looks())));
+    for (auto _ : state) {
+        const std::optional<PlistValue> root = PropertyList::decode(file);
+        if (!root || (*root)[QStringLiteral("lastAdjustments")].toData().size() != memoryBytes.size())
+            state.SkipWithError("the file did not decode");
+        benchmark::DoNotOptimize(root);
+    }
+}
+
 void SessionMemoryDecode(benchmark::State& state)
 {
     const QByteArray memoryBytes = *SavedAdjustment::encodeMemory(memory(int(state.range(0))));
@@ -111,38 +125,68 @@ void StoreEncode(benchmark::State& state)
     }
 }
 
+// The simulated desktop of the store's size: 16 displays with 4096-entry tables.
+struct FullDesk {
+    ManualClock clock;
+    SimDesktop sim{clock};
+    Platform platform{sim.services()};
+    FullDesk()
+    {
+        setPlatform(&platform);
+        for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(entries));
+    }
+    ~FullDesk() { setPlatform(nullptr); }
+};
+
+// The looks written to the store of `c`, and every display adjusted with its curve kept
+// (the original is not written back, so every base is saved).
+void fill(Control& c)
+{
+    c.book.write(looks());
+    c.restoreOriginal = false;
+    c.refresh();
+    for (DisplayID id = 1; id <= displays; ++id) {
+        c.select(id);
+        c.set(adjusted());
+    }
+}
+
+// The start a user waits on: the standard store read from disk (16 displays' memory and 1000
+// looks), the session memory and the looks decoded, the displays refreshed and every memory
+// taken up (the curves left adjusted on the displays agree with the retained bases).
+void StartWithFullStore(benchmark::State& state)
+{
+    const FullDesk desk;
+    {
+        Control c;
+        fill(c);
+        c.saveSession();
+    }
+    for (auto _ : state) {
+        Defaults::forgetLoadedDomainsForTesting();
+        Control c;
+        if (c.looks->size() != 1000 || c.bases.size() != size_t(displays)) state.SkipWithError("the store was not taken up");
+    }
+}
 
 void QuitPathBeforeCurvesAreRestored(benchmark::State& state)
 {
-    ManualClock clock;
-    SimDesktop sim(clock);
-    Platform platform(sim.services());
-    setPlatform(&platform);
-    for (DisplayID id = 1; id <= displays; ++id) simbench::addDisplay(sim, id, quint32(entries));
-    {
-        const std::optional<Defaults> suite = Defaults::suite(QStringLiteral("QuitBench"));
-        const LookBook book{*suite};
-        book.write(looks());
-        Control c(suite);
-        c.restoreOriginal = false; // every display keeps its curve, so every base is saved
-        c.refresh();
-        for (DisplayID id = 1; id <= displays; ++id) {
-            c.select(id);
-            c.set(adjusted());
-        }
-        for (auto _ : state) c.saveSession();
-        if (suite->dataForKey(QStringLiteral("lastAdjustments")).size() < displays * entries * 3 * 8)
-            state.SkipWithError("the session memory was not saved with its curves");
-    }
-    setPlatform(nullptr);
+    const FullDesk desk;
+    Control c(Defaults::suite(QStringLiteral("QuitBench")));
+    fill(c);
+    for (auto _ : state) c.saveSession();
+    if (c.book.db.dataForKey(QStringLiteral("lastAdjustments")).size() < displays * entries * 3 * 8)
+        state.SkipWithError("the session memory was not saved with its curves");
 }
 
 } // namespace
 
-BENCHMARK(StoreDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(SessionMemoryDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreEncode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(StoreFileDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(SessionMemoryDecode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(LooksDecode)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(StoreEncode)->ArgName("displays")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(StartWithFullStore)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(QuitPathBeforeCurvesAreRestored)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return offscreenBenchmarkMain(argc, argv); }

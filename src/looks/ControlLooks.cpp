@@ -101,7 +101,10 @@ void Control::readLooks()
     }
     looks = std::move(stored.value());
     // Each migration reads the store afresh, so a name made unique by one is seen by the next.
+    // A display with nothing stored the old way has nothing to move, and the list read
+    // above stands: the store is not decoded again for it.
     for (const Monitor& m : *screens) {
+        if (!book.hasLegacy(m.token)) continue;
         auto migrated = book.migrate(m.token, m.name);
         if (!migrated) {
             bookError = true;

@@ -125,6 +125,8 @@ LookBook::Result<std::vector<Look>> LookBook::migrate(const QString& token, cons
     return next;
 }
 
+bool LookBook::hasLegacy(const QString& token) const { return db.object(legacyPrefix + token).isValid(); }
+
 QString LookBook::unique(const QString& base, const std::vector<Look>& looks)
 {
     const auto taken = [&looks](const QString& name) {

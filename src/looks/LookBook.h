@@ -58,6 +58,9 @@ struct LookBook {
     // the list as a single-monitor look named after `title`, then removes them; the list
     // unchanged (and the keys kept) when they hold no valid vector.
     Result<std::vector<Look>> migrate(const QString& token, const QString& title) const;
+    // Whether the legacy key "preset.<token>" is stored at all: without it `migrate` gives
+    // the list as `items` does.
+    bool hasLegacy(const QString& token) const;
     // `base`, or `base` followed by a space and the first counter from 2 on that no look
     // of `looks` is named.
     static QString unique(const QString& base, const std::vector<Look>& looks);

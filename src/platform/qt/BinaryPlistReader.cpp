@@ -12,8 +12,9 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <memory>
 #include <bit>
+#include <memory>
+#include <type_traits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -25,26 +26,50 @@ using PropertyList::maxDepth;
 constexpr size_t headerSize = 8;
 constexpr size_t trailerSize = 32;
 
-// One object as its header describes it.
+// One object as its header describes it. Left uninitialised until parsed: the records of
+// a file are made without touching them, and the 8-byte reals (the bulk of every curve table)
+// never get one.
 // Positions and lengths fit 32 bits: files of 2 GB or more are refused.
 struct Object {
-    quint8 kind = 0;     // the marker's high half
-    quint8 low = 0;      // the marker's low half
-    quint32 body = 0;    // where the payload or the references start
-    quint32 length = 0;  // texts: characters; data: bytes; containers: entries
+    quint8 kind;     // the marker's high half
+    quint8 low;      // the marker's low half
+    quint32 body;    // where the payload or the references start
+    quint32 length;  // texts: characters; data: bytes; containers: entries
+};
+static_assert(std::is_trivially_default_constructible_v<Object>);
+
+// Where the measuring pass stands with an object: one byte per object of the file.
+enum State : quint8 {
+    unseen = 0,
+    onPath = 1,   // a container on the current path
+    measured = 2,
+    stateMask = 3,
+    parsedBit = 4, // its record holds its header
+    // An array of 8-byte reals only, lying one after another in the file, as every writer
+    // lays out a table: its entries can be read as one run of bytes.
+    laidOutBit = 8,
 };
 
-// Kept small: there is one per object of the file. Every count fits 32 bits because the
-// limits are far below that and counting stops at the first excess.
-struct Measure {
-    Object object;
-    quint8 state = 0; // 0 unseen, 1 on the current path, 2 measured
-    quint8 parsed = 0;
-    quint16 height = 0;
-    quint32 nodes = 0;
-    quint32 payload = 0;
-    quint32 slot = 0; // its place in the children-first order
-};
+// A big-endian number of `width` bytes (1 to 8), inlined into the loops over tables.
+[[gnu::always_inline]] inline quint64 readBigEndian(const uchar* p, size_t width)
+{
+    switch (width) {
+    case 1: return p[0];
+    case 2: return qFromBigEndian<quint16>(p);
+    // Three bytes: other writers pick the narrowest width, which for a few hundred thousand
+    // objects is 3.
+    case 3: return quint64(p[0]) << 16 | quint64(p[1]) << 8 | p[2];
+    case 4: return qFromBigEndian<quint32>(p);
+    case 8: return qFromBigEndian<quint64>(p);
+    }
+    quint64 v = 0;
+    for (size_t i = 0; i < width; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+constexpr size_t realSize = 9; // the marker and the 8 bytes of an 8-byte real
+// Every count fits 32 bits because the limits are far below that and counting stops at the
+// first excess.
 static_assert(PropertyList::maxNodes < (quint64(1) << 31) && PropertyList::maxPayloadBytes < (quint64(1) << 31));
 
 } // namespace
@@ -69,17 +94,17 @@ public:
     bool open()
     {
         if (!check()) return false;
-        for (const Measure& m : objects_) {
-            if (m.state != 2 || isContainer(m.object)) continue;
-            const quint8 kind = m.object.kind;
-            if ((kind == 0x1 || kind == 0x3 || kind == 0x5 || kind == 0x6) && !scalar(m.object)) return false;
+        // Reals have no record and need no check.
+        for (const quint32 index : leaves_) {
+            const quint8 kind = objects_[index].kind;
+            if ((kind == 0x1 || kind == 0x3 || kind == 0x5 || kind == 0x6) && !scalar(objects_[index])) return false;
         }
         std::vector<QString> keys;
         for (const quint64 index : order_) {
-            const Object& o = objects_[size_t(index)].object;
+            const Object& o = objects_[size_t(index)];
             if (o.kind != 0xD) continue;
             keys.clear();
-            for (quint64 i = 0; i < o.length; ++i) keys.push_back(scalar(objects_[size_t(child(o, i))].object)->toString());
+            for (quint64 i = 0; i < o.length; ++i) keys.push_back(scalar(objects_[size_t(child(o, i))])->toString());
             std::sort(keys.begin(), keys.end());
             if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false; // a repeated key
         }
@@ -88,7 +113,7 @@ public:
 
     // What the view reads, on a reader that opened.
     quint64 root() const { return root_; }
-    const Object& at(quint64 index) const { return objects_[size_t(index)].object; }
+    Object at(quint64 index) const { return record(index); }
     quint64 childOf(quint64 index, quint64 i) const { return child(at(index), i); }
     std::optional<PlistValue> leaf(quint64 index) const { return scalar(at(index)); }
     // Straight from the bytes for the common 8-byte real, without touching the object's
@@ -97,16 +122,28 @@ public:
     {
         const size_t offset = size_t(bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_));
         if (data_[offset] == 0x23) return std::bit_cast<double>(bigEndian(offset + 1, 8));
-        const Object& o = at(index);
+        const Object o = at(index);
         if (o.kind == 0x2) return real(o);
         if (o.kind == 0x1) return scalar(o)->toReal();
         return std::nullopt;
+    }
+    // The first entry of an array of 8-byte reals laid out one after another, each a
+    // marker and 8 bytes; null for any other object.
+    const uchar* laidOut(quint64 index) const
+    {
+        if (!(states_[size_t(index)] & laidOutBit)) return nullptr;
+        return data_ + offsetOf(child(objects_[size_t(index)], 0));
     }
     // The numbers of an array, converted; false at the first entry that is not a number.
     template <typename Convert>
     bool numbers(quint64 array, float* out, Convert convert) const
     {
-        const Object& a = at(array);
+        const Object a = at(array);
+        if (const uchar* reals = laidOut(array)) {
+            for (quint64 i = 0; i < a.length; ++i)
+                out[i] = convert(BinaryView::laidOutReal(reals, size_t(i)));
+            return true;
+        }
         for (quint64 i = 0; i < a.length; ++i) {
             const quint64 index = child(a, i);
             const size_t offset = size_t(bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_));
@@ -130,22 +167,30 @@ private:
     bool check()
     {
         if (!readTrailer()) return false;
-        objects_.assign(size_t(count_), Measure{});
+        states_.assign(size_t(count_), unseen);
+        objects_ = std::make_unique_for_overwrite<Object[]>(size_t(count_));
         return measure();
     }
 
-    quint64 bigEndian(size_t at, size_t width) const
+    size_t offsetOf(quint64 index) const { return size_t(bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_)); }
+
+    // An 8-byte real inside the object area: the header parse would give it, checked
+    // straight from its marker.
+    bool isPlainReal(quint64 index) const
     {
-        switch (width) {
-        case 1: return data_[at];
-        case 2: return qFromBigEndian<quint16>(data_ + at);
-        case 4: return qFromBigEndian<quint32>(data_ + at);
-        case 8: return qFromBigEndian<quint64>(data_ + at);
-        }
-        quint64 v = 0;
-        for (size_t i = 0; i < width; ++i) v = (v << 8) | data_[at + i];
-        return v;
+        const size_t offset = offsetOf(index);
+        return offset >= headerSize && offset < end_ && data_[offset] == 0x23 && end_ - offset - 1 >= 8;
     }
+
+    // The header of a reached object: its record, or for a real without one, what parsing
+    // it would give.
+    Object record(quint64 index) const
+    {
+        if (states_[size_t(index)] & parsedBit) return objects_[size_t(index)];
+        return Object{0x2, 0x3, quint32(offsetOf(index) + 1), 0};
+    }
+
+    quint64 bigEndian(size_t at, size_t width) const { return readBigEndian(data_ + at, width); }
 
     bool readTrailer()
     {
@@ -172,9 +217,8 @@ private:
     // the body inside the object area.
     bool parse(quint64 index)
     {
-        Measure& m = objects_[size_t(index)];
-        if (m.parsed) return true;
-        const quint64 offset = bigEndian(table_ + size_t(index) * offsetWidth_, offsetWidth_);
+        if (states_[size_t(index)] & parsedBit) return true;
+        const quint64 offset = offsetOf(index);
         if (offset < headerSize || offset >= end_) return false;
         size_t at = size_t(offset);
         const quint8 marker = data_[at++];
@@ -216,8 +260,9 @@ private:
         }
         default: return false; // sets, keyed-archive UIDs and unknown kinds have no value here
         }
-        m.object = o;
-        m.parsed = 1;
+        objects_[size_t(index)] = o;
+        states_[size_t(index)] |= parsedBit;
+        if (!isContainer(o)) leaves_.push_back(quint32(index));
         return true;
     }
 
@@ -234,6 +279,52 @@ private:
         return o.kind == 0x4 ? o.length : 0;
     }
 
+    // Counts the 8-byte reals among a container's entries from `next` on, up to the first
+    // entry that is something else, and keeps whether they lie one after another. False when
+    // they are more than a tree may hold. The widths of references and offsets the writers
+    // use get a loop of their own.
+    bool countReals(quint64& next, quint64& nodes, bool& laidOut, const Object& o) const
+    {
+        const auto widths = [&]<size_t refWidth>() {
+            switch (offsetWidth_) {
+            case 1: return countRealsOf<refWidth, 1>(next, nodes, laidOut, o);
+            case 2: return countRealsOf<refWidth, 2>(next, nodes, laidOut, o);
+            case 4: return countRealsOf<refWidth, 4>(next, nodes, laidOut, o);
+            }
+            return countRealsOf<refWidth, 0>(next, nodes, laidOut, o);
+        };
+        switch (refWidth_) {
+        case 1: return widths.template operator()<1>();
+        case 2: return widths.template operator()<2>();
+        case 4: return widths.template operator()<4>();
+        }
+        return widths.template operator()<0>();
+    }
+
+    // Widths of 0 stand for the widths of the file.
+    template <size_t refWidth, size_t offsetWidth>
+    bool countRealsOf(quint64& next, quint64& nodes, bool& laidOut, const Object& o) const
+    {
+        const size_t rw = refWidth ? refWidth : refWidth_;
+        const size_t ow = offsetWidth ? offsetWidth : offsetWidth_;
+        const quint64 all = o.kind == 0xD ? 2 * quint64(o.length) : o.length;
+        const uchar* refs = data_ + o.body;
+        const uchar* offsets = data_ + table_;
+        const quint64 from = next;
+        size_t expected = 0; // where the next real lies when they follow one another
+        for (; next < all; ++next) {
+            const quint64 c = readBigEndian(refs + size_t(next) * rw, rw);
+            if (c >= count_) break;
+            const size_t offset = size_t(readBigEndian(offsets + size_t(c) * ow, ow));
+            // Inside the object area with its 8 bytes, as parsing it would require.
+            if (offset < headerSize || offset + realSize > end_ || data_[offset] != 0x23) break;
+            if (next != from && offset != expected) laidOut = false;
+            expected = offset + realSize;
+        }
+        nodes += next - from;
+        return nodes <= maxNodes;
+    }
+
     // Depth-first over the graph without recursion: refuses cycles, shared containers, bad
     // references and anything that would expand beyond the limits, and records the
     // containers in children-first order. Each reference is read once; a container's
@@ -246,64 +337,69 @@ private:
             quint64 nodes = 1;
             quint64 payload = 0;
             int height = 0;
+            bool laidOut = true; // every entry so far an 8-byte real right after the one before
         };
         std::vector<Frame> path;
         if (!parse(root_)) return false;
-        Measure& root = objects_[size_t(root_)];
-        if (!isContainer(root.object)) {
-            root.state = 2;
-            return ownPayload(root.object) <= maxPayloadBytes;
+        if (!isContainer(objects_[size_t(root_)])) {
+            states_[size_t(root_)] |= measured;
+            return ownPayload(objects_[size_t(root_)]) <= maxPayloadBytes;
         }
-        root.state = 1;
+        states_[size_t(root_)] |= onPath;
         path.push_back({root_});
         while (!path.empty()) {
             Frame& top = path.back();
-            const Object& o = objects_[size_t(top.index)].object;
-            if (top.next < entries(o)) {
-                const bool isKey = o.kind == 0xD && top.next < o.length;
+            const Object& o = objects_[size_t(top.index)];
+            const quint64 all = entries(o);
+            // The reals of a table are counted straight from their markers: no record, no
+            // state, and no payload to add. A key is never a real, so the keys of a
+            // dictionary go the long way.
+            const quint64 firstValue = o.kind == 0xD ? o.length : 0;
+            if (top.next >= firstValue && !countReals(top.next, top.nodes, top.laidOut, o)) return false;
+            if (top.next > firstValue) top.height = std::max(top.height, 1);
+            if (top.next < all) {
+                top.laidOut = false;
+                const bool isKey = top.next < firstValue;
                 const quint64 c = child(o, top.next++);
                 if (c >= count_) return false;
-                Measure& cm = objects_[size_t(c)];
-                if (cm.state == 1) return false; // a cycle
-                if (cm.state == 0) {
+                quint8& state = states_[size_t(c)];
+                if ((state & stateMask) == onPath) return false; // a cycle
+                if ((state & stateMask) == unseen) {
                     if (!parse(c)) return false;
+                    const Object& co = objects_[size_t(c)];
                     // Checked before a container is entered, so no array or dictionary
                     // can stand as a key.
-                    if (isKey && cm.object.kind != 0x5 && cm.object.kind != 0x6) return false;
-                    if (isContainer(cm.object)) {
+                    if (isKey && co.kind != 0x5 && co.kind != 0x6) return false;
+                    if (isContainer(co)) {
                         if (path.size() > size_t(maxDepth)) return false;
-                        cm.state = 1;
+                        state |= onPath;
                         path.push_back({c});
                         continue;
                     }
-                    cm.state = 2; // a leaf is measured at once
-                    cm.nodes = 1;
-                    cm.payload = quint32(std::min(ownPayload(cm.object), maxPayloadBytes + 1));
-                } else if (isContainer(cm.object)) {
+                    state |= measured; // a leaf is measured at once
+                } else if (isContainer(objects_[size_t(c)])) {
                     return false; // a shared container
                 }
-                if (isKey && cm.object.kind != 0x5 && cm.object.kind != 0x6) return false; // keys are texts
-                top.nodes += cm.nodes;
-                top.payload += cm.payload;
-                top.height = std::max(top.height, int(cm.height) + 1);
+                const Object& co = objects_[size_t(c)];
+                if (isKey && co.kind != 0x5 && co.kind != 0x6) return false; // keys are texts
+                top.nodes += 1;
+                top.payload += std::min(ownPayload(co), maxPayloadBytes + 1);
+                top.height = std::max(top.height, 1);
                 // Each child adds at most the limit, so the sums cannot wrap before this stops.
                 if (top.nodes > maxNodes || top.payload > maxPayloadBytes) return false;
                 continue;
             }
             if (top.height > maxDepth) return false;
-            Measure& done = objects_[size_t(top.index)];
-            done.height = quint16(top.height);
-            done.nodes = quint32(top.nodes);
-            done.payload = quint32(top.payload);
-            done.state = 2;
-            done.slot = quint32(order_.size());
+            const bool table = o.kind == 0xA && o.length > 0 && top.laidOut;
+            states_[size_t(top.index)] = measured | parsedBit | (table ? laidOutBit : 0);
             order_.push_back(top.index);
+            const Frame done = top;
             path.pop_back();
             if (path.empty()) break;
             Frame& parent = path.back();
             parent.nodes += done.nodes;
             parent.payload += done.payload;
-            parent.height = std::max(parent.height, top.height + 1);
+            parent.height = std::max(parent.height, done.height + 1);
             if (parent.nodes > maxNodes || parent.payload > maxPayloadBytes) return false;
         }
         return true;
@@ -355,14 +451,17 @@ private:
     // its parent; leaves are made where they are used.
     std::optional<PlistValue> build()
     {
-        const Object& rootObject = objects_[size_t(root_)].object;
+        const Object rootObject = record(root_);
         if (!isContainer(rootObject)) return scalar(rootObject);
+        // Each container's place in the children-first order.
+        std::vector<quint32> places(static_cast<size_t>(count_));
+        for (size_t i = 0; i < order_.size(); ++i) places[size_t(order_[i])] = quint32(i);
         std::vector<PlistValue> built(order_.size());
         bool ok = true;
         auto take = [&](quint64 c) -> PlistValue {
-            const Measure& cm = objects_[size_t(c)];
-            if (isContainer(cm.object)) return std::move(built[cm.slot]);
-            std::optional<PlistValue> v = scalar(cm.object);
+            const Object co = record(c);
+            if (isContainer(co)) return std::move(built[places[size_t(c)]]);
+            std::optional<PlistValue> v = scalar(co);
             if (!v) {
                 ok = false;
                 return PlistValue();
@@ -370,19 +469,18 @@ private:
             return std::move(*v);
         };
         for (const quint64 index : order_) {
-            const Object& o = objects_[size_t(index)].object;
+            const Object& o = objects_[size_t(index)];
             if (o.kind == 0xA) {
                 PlistValue::Array items;
                 items.reserve(size_t(o.length));
                 for (quint64 i = 0; i < o.length; ++i) {
                     const quint64 c = child(o, i);
-                    const Object& co = objects_[size_t(c)].object;
                     // Reals, the bulk of every curve table, go in without a detour.
-                    if (co.kind == 0x2 && co.low == 3) items.emplace_back(std::bit_cast<double>(bigEndian(co.body, 8)));
+                    if (isPlainReal(c)) items.emplace_back(std::bit_cast<double>(bigEndian(offsetOf(c) + 1, 8)));
                     else items.push_back(take(c));
                 }
                 if (!ok) return std::nullopt;
-                built[objects_[size_t(index)].slot] = PlistValue(std::move(items));
+                built[places[size_t(index)]] = PlistValue(std::move(items));
             } else {
                 PlistValue::Dictionary members;
                 for (quint64 i = 0; i < o.length; ++i) {
@@ -392,10 +490,10 @@ private:
                     members.emplace_hint(members.end(), key, std::move(value));
                     if (members.size() != size_t(i) + 1) return std::nullopt; // a repeated key
                 }
-                built[objects_[size_t(index)].slot] = PlistValue(std::move(members));
+                built[places[size_t(index)]] = PlistValue(std::move(members));
             }
         }
-        return std::move(built[objects_[size_t(root_)].slot]);
+        return std::move(built[places[size_t(root_)]]);
     }
 
     const QByteArray bytes_; // shared, so a view keeps its bytes
@@ -409,7 +507,9 @@ private:
     size_t refWidth_ = 0;
     quint64 count_ = 0;
     quint64 root_ = 0;
-    std::vector<Measure> objects_;
+    std::vector<quint8> states_;
+    std::vector<quint32> leaves_; // the objects with a record that are not containers
+    std::unique_ptr<Object[]> objects_;
     std::vector<quint64> order_;
 };
 
@@ -472,6 +572,8 @@ bool BinaryView::numbers(Ref array, std::vector<float>& out, float (*convert)(do
     out.resize(size(array));
     return isArray(array) && reader_->numbers(array, out.data(), convert);
 }
+
+const uchar* BinaryView::laidOutReals(Ref array) const { return reader_->laidOut(array); }
 
 QString BinaryView::text(Ref ref) const { return isString(ref) ? reader_->leaf(ref)->toString() : QString(); }
 

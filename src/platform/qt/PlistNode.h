@@ -63,7 +63,18 @@ public:
         return ViewNode(*view_, *found);
     }
     std::optional<double> number() const { return view_->number(ref_); }
-    bool numbers(std::vector<float>& out, float (*convert)(double)) const { return view_->numbers(ref_, out, convert); }
+    // A table laid out as the writers lay it out is read here, so the conversion is
+    // inlined into the loop; any other array through the view.
+    template <typename Convert>
+    bool numbers(std::vector<float>& out, Convert convert) const
+    {
+        if (const uchar* reals = view_->laidOutReals(ref_)) {
+            out.resize(view_->size(ref_));
+            for (std::size_t i = 0; i < out.size(); ++i) out[i] = convert(BinaryView::laidOutReal(reals, i));
+            return true;
+        }
+        return view_->numbers(ref_, out, convert);
+    }
     QString text() const { return view_->text(ref_); }
 
 private:

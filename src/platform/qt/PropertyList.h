@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
+#include <bit>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,6 +95,14 @@ public:
     // The numbers of an array through `convert`, as `number` reads each; false when it is
     // not an array or an entry is not a number.
     bool numbers(Ref array, std::vector<float>& out, float (*convert)(double)) const;
+    // For an array of 8-byte reals lying one after another in the file (as every writer
+    // lays out a table), where they start; null for anything else. Entry i is then
+    // laidOutReal(start, i), for i below size(array).
+    const uchar* laidOutReals(Ref array) const;
+    static double laidOutReal(const uchar* start, std::size_t i)
+    {
+        return std::bit_cast<double>(qFromBigEndian<quint64>(start + 9 * i + 1));
+    }
     // A text; empty for anything else.
     QString text(Ref ref) const;
 

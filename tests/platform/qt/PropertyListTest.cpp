@@ -1,6 +1,7 @@
 #include "platform/qt/PropertyList.h"
 
 #include "HandBuiltPlist.h"
+#include "platform/qt/PlistNode.h"
 
 #include <QTemporaryFile>
 #include <QTimeZone>
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -391,4 +393,84 @@ TEST(PropertyList, TighterLimitsRefuseBothWays)
     const QByteArray xml = "<plist><array>" + QByteArray("<true/>").repeated(100) + "</array></plist>";
     EXPECT_TRUE(PropertyList::decode(xml));
     EXPECT_FALSE(PropertyList::decode(xml, small));
+}
+
+namespace {
+
+QByteArray realObject(double v)
+{
+    QByteArray o(1, char(0x23));
+    const quint64 be = qToBigEndian(std::bit_cast<quint64>(v));
+    o.append(reinterpret_cast<const char*>(&be), 8);
+    return o;
+}
+
+} // namespace
+
+// Reals are read straight from their markers in place and while decoding; at the edges of
+// what a reader accepts, reading in place must agree with the decoded value.
+TEST(PropertyList, RealsReadInPlaceAsTheyDecode)
+{
+    const QByteArray singleOne("\x22\x3f\x80\x00\x00", 5);
+    const QByteArray integerTwo("\x10\x02", 2);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<std::vector<float>> numbers; // of the root array, when it is one
+        bool decodes = true;
+    } cases[] = {
+        {"a table", handBuilt({arrayOf({1, 2, 3}), realObject(0.25), realObject(-0.0), realObject(1e300)}),
+         std::vector<float>{0.25f, -0.0f, float(1e300)}},
+        {"a table in reverse", handBuilt({arrayOf({3, 2, 1}), realObject(0.25), realObject(-0.0), realObject(1e300)}),
+         std::vector<float>{float(1e300), -0.0f, 0.25f}},
+        {"one real used three times", handBuilt({arrayOf({1, 1, 1}), realObject(0.5)}), std::vector<float>{0.5f, 0.5f, 0.5f}},
+        {"other numbers among the reals",
+         handBuilt({arrayOf({1, 2, 3, 1}), realObject(0.5), singleOne, integerTwo}), std::vector<float>{0.5f, 1, 2, 0.5f}},
+        {"a text among the reals", handBuilt({arrayOf({1, 2}), realObject(0.5), utf16(QStringLiteral("x"))}), std::nullopt},
+        {"a real that runs into the offset table",
+         handBuilt({arrayOf({1, 2}), realObject(0.5), realObject(0.5).left(8)}), std::nullopt, false},
+        {"a real as a key", handBuilt({dictOf({1}, {1}), realObject(0.5)}), std::nullopt, false},
+        {"a real shared by a dictionary and a table",
+         handBuilt({dictOf({1, 2}, {3, 4}), utf16(QStringLiteral("a")), utf16(QStringLiteral("b")), realObject(2), arrayOf({3, 3})}),
+         std::nullopt},
+        {"a real at the root", handBuilt({realObject(0.75)}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<PlistValue> decoded = PropertyList::decode(c.bytes);
+        const std::optional<PropertyList::BinaryView> view = PropertyList::BinaryView::open(c.bytes);
+        EXPECT_EQ(decoded.has_value(), c.decodes);
+        ASSERT_EQ(decoded.has_value(), view.has_value());
+        if (!decoded) continue;
+        EXPECT_EQ(decoded->isArray(), view->isArray(view->root()));
+        EXPECT_EQ(decoded->isDictionary(), view->isDictionary(view->root()));
+        if (decoded->isNumber()) {
+            EXPECT_EQ(view->number(view->root()), decoded->toReal());
+        }
+        if (decoded->isDictionary()) {
+            // Every member reads in place as it decoded, reals kept apart from the tables
+            // that share them.
+            ASSERT_EQ(view->size(view->root()), decoded->toDictionary().size());
+            for (std::size_t i = 0; i < view->size(view->root()); ++i) {
+                const PlistValue& member = (*decoded)[view->key(view->root(), i)];
+                const PropertyList::BinaryView::Ref ref = view->member(view->root(), i);
+                EXPECT_EQ(view->isArray(ref), member.isArray());
+                EXPECT_EQ(view->number(ref), member.isNumber() ? std::optional<double>(member.toReal()) : std::nullopt);
+            }
+        }
+        // Only a table as writers lay it out is read as one run of bytes.
+        EXPECT_EQ(view->laidOutReals(view->root()) != nullptr, std::string_view(c.what) == "a table");
+        const auto single = [](double v) { return float(v); };
+        std::vector<float> numbers, throughNode;
+        const bool read = view->numbers(view->root(), numbers, single);
+        EXPECT_EQ(read, c.numbers.has_value());
+        EXPECT_EQ(PropertyList::ViewNode(*view, view->root()).numbers(throughNode, +single), read);
+        if (!c.numbers || !read) continue;
+        EXPECT_EQ(throughNode, numbers);
+        ASSERT_EQ(numbers.size(), c.numbers->size());
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<quint32>(numbers[i]), std::bit_cast<quint32>((*c.numbers)[i]));
+            EXPECT_EQ(decoded->toArray()[i].toReal(), view->number(view->item(view->root(), i)));
+        }
+    }
 }
