@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,9 +20,28 @@ constexpr double maxSeconds = 9.0e15;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Past white space. An indented file is mostly runs of spaces, taken eight bytes at a time.
 const char* skipSpace(const char* p, const char* end)
 {
-    while (p < end && isSpace(*p)) ++p;
+    while (p < end) {
+        if (*p != ' ') {
+            if (!isSpace(*p)) return p;
+            ++p;
+            continue;
+        }
+        while (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            const quint64 other = word ^ 0x2020202020202020ull; // zero bytes where spaces are
+            if (other != 0) {
+                const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+                p += bits / 8;
+                break;
+            }
+            p += 8;
+        }
+        while (p < end && *p == ' ') ++p;
+    }
     return p;
 }
 
@@ -142,8 +162,9 @@ bool scanNumber(const char*& p, const char* end, Number* out)
         if (shortWhole || plainDecimal) return true;
     } else if (shortWhole) {
         // Its digits give it exactly.
-        qint64 n = 0;
-        for (const char* q = start + (negative ? 1 : 0); q < p; ++q) n = n * 10 + (*q - '0');
+        qint64 n = digitsValue;
+        if (digits > 15)
+            for (const char* q = start + (negative ? 1 : 0) + 15; q < p; ++q) n = n * 10 + (*q - '0');
         if (negative) n = -n;
         *out = {true, n, double(n)};
         return true;
