@@ -9,6 +9,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace JsonReader {
 
 namespace {
@@ -20,15 +24,28 @@ constexpr double maxSeconds = 9.0e15;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Past white space. An indented file is mostly runs of spaces, taken eight bytes at a time.
+// Past white space. An indented file is mostly runs of spaces, taken many bytes at a time.
 const char* skipSpace(const char* p, const char* end)
 {
+    if (p < end && static_cast<unsigned char>(*p) > ' ') return p;
     while (p < end) {
         if (*p != ' ') {
             if (!isSpace(*p)) return p;
             ++p;
             continue;
         }
+#if defined(__SSE2__)
+        // Sixteen bytes at a time where the vector unit is there.
+        while (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+            if (spaces != 0xFFFF) {
+                p += std::countr_one(spaces);
+                break;
+            }
+            p += 16;
+        }
+#endif
         while (end - p >= 8) {
             quint64 word;
             std::memcpy(&word, p, 8);
@@ -116,6 +133,23 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // whether it converts is asked, which short whole numbers and plain decimals always do.
 bool scanNumber(const char*& p, const char* end, Number* out)
 {
+    // Most numbers of a look are a few digits and nothing else: taken at once, when they
+    // cannot reach the end of the bytes.
+    if (end - p > 16) {
+        const bool negative = *p == '-';
+        const char* q = p + (negative ? 1 : 0);
+        if (isDigit(*q)) {
+            qint64 n = *q - '0';
+            const char* r = q + 1;
+            if (*q != '0')
+                while (r - q < 15 && isDigit(*r)) n = n * 10 + (*r++ - '0');
+            if (!isDigit(*r) && *r != '.' && *r != 'e' && *r != 'E') {
+                p = r;
+                if (out) *out = {true, negative ? -n : n, double(negative ? -n : n)};
+                return true;
+            }
+        }
+    }
     const char* start = p;
     const bool negative = p < end && *p == '-';
     if (negative) ++p;

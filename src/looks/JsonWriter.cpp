@@ -156,7 +156,8 @@ bool JsonWriter::number(double value)
 {
     if (!std::isfinite(value)) return false;
     constexpr double wholeLimit = 9007199254740992.0; // 2^53
-    if (value == std::trunc(value) && std::fabs(value) <= wholeLimit) {
+    // Within 2^53 the conversion to an integer truncates exactly, so it tells whole numbers.
+    if (std::fabs(value) <= wholeLimit && double(qint64(value)) == value) {
         integer(qint64(value));
         return true;
     }
