@@ -478,6 +478,18 @@ public:
         return out;
     }
 
+    // An id straight from the bytes when its string holds no escape.
+    std::optional<QUuid> uuid(const char* v) const
+    {
+        if (isNull(v) || *v != '"') return std::nullopt;
+        const char* s = v + 1;
+        const char* e = s;
+        while (*e != '"' && *e != '\\') ++e;
+        if (*e == '"') return StrictJson::uuid(QLatin1StringView(s, e - s));
+        auto text = string(v);
+        return text ? StrictJson::uuid(*text) : std::nullopt;
+    }
+
     static std::optional<bool> boolean(const char* v)
     {
         if (isNull(v) || (*v != 't' && *v != 'f')) return std::nullopt;
@@ -638,8 +650,7 @@ public:
             else if (keyIs(s, e, "calibration")) calibration = val;
             else if (keyIs(s, e, "workspace")) workspaceAt = val;
         });
-        auto idText = string(id);
-        auto uuid = idText ? StrictJson::uuid(*idText) : std::nullopt;
+        auto uuid = this->uuid(id);
         auto n = string(name);
         auto vs = numbers(values);
         auto st = number(sat);
