@@ -149,8 +149,12 @@ std::optional<QByteArray> PresetFile::readBounded(const QString& path)
     if (!info.exists() || !info.isFile() || info.size() > maxBytes) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // One byte more than the bound tells a file that grew after its size was read.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // The buffer is sized by the file, not by the bound. One byte more than the size tells a
+    // file that grew after its size was read: it is read on up to one byte more than the
+    // bound, which tells a file grown too large.
+    QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size() && file.error() == QFileDevice::NoError)
+        bytes += file.read(maxBytes + 1 - bytes.size());
     if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
 }

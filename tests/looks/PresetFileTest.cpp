@@ -313,6 +313,15 @@ TEST_F(PresetFileTest, HostileFilesChangeNothing)
     big.chop(1);
     c.importFile(write(big, "exact.json"));
     EXPECT_EQ(*c.status, QStringLiteral("프리셋 1개 가져옴"));
+
+    // A file holding more than its size said when it was opened (a kernel file says 0) is
+    // read on to its end.
+    QFile kernel(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(kernel.open(QIODevice::ReadOnly));
+    const QByteArray whole = kernel.readAll();
+    ASSERT_EQ(QFileInfo(kernel.fileName()).size(), 0);
+    ASSERT_GT(whole.size(), 1);
+    EXPECT_EQ(PresetFile::readBounded(kernel.fileName()), std::optional<QByteArray>(whole));
 }
 
 TEST_F(PresetFileTest, IntegralNumbersAreIntegersFractionalOnesAreNot)
