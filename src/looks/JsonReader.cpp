@@ -25,9 +25,8 @@ constexpr double maxSeconds = 9.0e15;
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Past white space. An indented file is mostly runs of spaces, taken many bytes at a time.
-const char* skipSpace(const char* p, const char* end)
+const char* skipSpaceRun(const char* p, const char* end)
 {
-    if (p < end && static_cast<unsigned char>(*p) > ' ') return p;
     while (p < end) {
         if (*p != ' ') {
             if (!isSpace(*p)) return p;
@@ -60,6 +59,13 @@ const char* skipSpace(const char* p, const char* end)
         while (p < end && *p == ' ') ++p;
     }
     return p;
+}
+
+// Compact bytes have no white space between values: that case costs one comparison.
+inline const char* skipSpace(const char* p, const char* end)
+{
+    if (p < end && static_cast<unsigned char>(*p) > ' ') return p;
+    return skipSpaceRun(p, end);
 }
 
 // One UTF-8 sequence starting at p, shortest form only, no surrogates, at most U+10FFFF.
@@ -131,25 +137,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A number as Qt's parser scans and converts it; p at its first byte. Without `out` only
 // whether it converts is asked, which short whole numbers and plain decimals always do.
-bool scanNumber(const char*& p, const char* end, Number* out)
+bool scanAnyNumber(const char*& p, const char* end, Number* out)
 {
-    // Most numbers of a look are a few digits and nothing else: taken at once, when they
-    // cannot reach the end of the bytes.
-    if (end - p > 16) {
-        const bool negative = *p == '-';
-        const char* q = p + (negative ? 1 : 0);
-        if (isDigit(*q)) {
-            qint64 n = *q - '0';
-            const char* r = q + 1;
-            if (*q != '0')
-                while (r - q < 15 && isDigit(*r)) n = n * 10 + (*r++ - '0');
-            if (!isDigit(*r) && *r != '.' && *r != 'e' && *r != 'E') {
-                p = r;
-                if (out) *out = {true, negative ? -n : n, double(negative ? -n : n)};
-                return true;
-            }
-        }
-    }
     const char* start = p;
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
@@ -235,6 +224,28 @@ bool scanNumber(const char*& p, const char* end, Number* out)
         *out = {false, 0, d};
     }
     return true;
+}
+
+// The same, with the numbers most looks hold (a few digits and nothing else) taken at once
+// where they are read, when they cannot reach the end of the bytes.
+inline bool scanNumber(const char*& p, const char* end, Number* out)
+{
+    if (end - p > 16) {
+        const bool negative = *p == '-';
+        const char* q = p + (negative ? 1 : 0);
+        if (isDigit(*q)) {
+            qint64 n = *q - '0';
+            const char* r = q + 1;
+            if (*q != '0')
+                while (r - q < 15 && isDigit(*r)) n = n * 10 + (*r++ - '0');
+            if (!isDigit(*r) && *r != '.' && *r != 'e' && *r != 'E') {
+                p = r;
+                if (out) *out = {true, negative ? -n : n, double(negative ? -n : n)};
+                return true;
+            }
+        }
+    }
+    return scanAnyNumber(p, end, out);
 }
 
 // A string after its opening quote, up to and past its closing quote.
