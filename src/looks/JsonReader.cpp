@@ -35,28 +35,26 @@ const char* skipSpaceRun(const char* p, const char* end)
         }
 #if defined(__SSE2__)
         // Sixteen bytes at a time where the vector unit is there.
-        while (end - p >= 16) {
+        if (end - p >= 16) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
-            if (spaces != 0xFFFF) {
-                p += std::countr_one(spaces);
-                break;
-            }
-            p += 16;
+            p += std::countr_one(spaces);
+            continue;
         }
 #endif
-        while (end - p >= 8) {
+        if (end - p >= 8) {
             quint64 word;
             std::memcpy(&word, p, 8);
             const quint64 other = word ^ 0x2020202020202020ull; // zero bytes where spaces are
-            if (other != 0) {
+            if (other == 0) {
+                p += 8;
+            } else {
                 const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
                 p += bits / 8;
-                break;
             }
-            p += 8;
+            continue;
         }
-        while (p < end && *p == ' ') ++p;
+        ++p;
     }
     return p;
 }
