@@ -118,7 +118,7 @@ void Control::exportFile(const QString& path)
         status = QStringLiteral("프리셋 읽기 오류");
         return;
     }
-    const std::optional<QByteArray> bytes = PresetFile{1, *looks}.encode();
+    const std::optional<QByteArray> bytes = PresetFile::encode(*looks, 1);
     QSaveFile out(path);
     const bool written = bytes && out.open(QIODevice::WriteOnly) && out.write(*bytes) == bytes->size() && out.commit();
     if (!written) {

@@ -4,10 +4,14 @@
 
 #include <QString>
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace JsonReader {
 
@@ -20,10 +24,46 @@ constexpr double maxSeconds = 9.0e15;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-const char* skipSpace(const char* p, const char* end)
+// Past white space. An indented file is mostly runs of spaces, taken many bytes at a time.
+const char* skipSpaceRun(const char* p, const char* end)
 {
-    while (p < end && isSpace(*p)) ++p;
+    while (p < end) {
+        if (*p != ' ') {
+            if (!isSpace(*p)) return p;
+            ++p;
+            continue;
+        }
+#if defined(__SSE2__)
+        // Sixteen bytes at a time where the vector unit is there.
+        if (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '))));
+            p += std::countr_one(spaces);
+            continue;
+        }
+#endif
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            const quint64 other = word ^ 0x2020202020202020ull; // zero bytes where spaces are
+            if (other == 0) {
+                p += 8;
+            } else {
+                const int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+                p += bits / 8;
+            }
+            continue;
+        }
+        ++p;
+    }
     return p;
+}
+
+// Compact bytes have no white space between values: that case costs one comparison.
+inline const char* skipSpace(const char* p, const char* end)
+{
+    if (p < end && static_cast<unsigned char>(*p) > ' ') return p;
+    return skipSpaceRun(p, end);
 }
 
 // One UTF-8 sequence starting at p, shortest form only, no surrogates, at most U+10FFFF.
@@ -91,72 +131,119 @@ struct Number {
     double value = 0;
 };
 
-// At most 15 digits, an optional minus and an optional point between digits: text whose
-// every digit a double holds exactly as a whole number, so the value is beyond doubt.
-bool plainDecimal(const char* s, const char* e)
-{
-    if (s < e && *s == '-') ++s;
-    if (e - s > 16 || s == e || *s == '.' || e[-1] == '.') return false;
-    int points = 0;
-    for (const char* p = s; p < e; ++p)
-        if (*p == '.') ++points;
-        else if (*p < '0' || *p > '9') return false;
-    return points <= 1;
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number as Qt's parser scans and converts it; p at its first byte.
-bool scanNumber(const char*& p, const char* end, Number& out)
+// A number as Qt's parser scans and converts it; p at its first byte. Without `out` only
+// whether it converts is asked, which short whole numbers and plain decimals always do.
+bool scanAnyNumber(const char*& p, const char* end, Number* out)
 {
     const char* start = p;
-    bool isInt = true;
-    if (p < end && *p == '-') ++p;
-    if (p < end && *p == '0') ++p;
-    else while (p < end && *p >= '0' && *p <= '9') ++p;
-    if (p < end && *p == '.') {
-        ++p;
-        while (p < end && *p >= '0' && *p <= '9') { isInt = isInt && *p == '0'; ++p; }
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    // The digits' value, kept while it is exact (at most 15 digits).
+    qint64 digitsValue = 0;
+    int digits = 0;
+    const auto digit = [&](char c) {
+        if (++digits <= 15) digitsValue = digitsValue * 10 + (c - '0');
+    };
+    int wholeDigits = 0;
+    if (p < end && *p == '0') {
+        digit(*p++);
+        wholeDigits = 1;
+    } else {
+        for (; p < end && isDigit(*p); ++p, ++wholeDigits) digit(*p);
     }
+    bool point = false, fractionZero = true;
+    int fractionDigits = 0;
+    if (p < end && *p == '.') {
+        point = true;
+        for (++p; p < end && isDigit(*p); ++p, ++fractionDigits) {
+            fractionZero = fractionZero && *p == '0';
+            digit(*p);
+        }
+    }
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
-        isInt = false;
+        exponent = true;
         ++p;
         if (p < end && (*p == '-' || *p == '+')) ++p;
-        while (p < end && *p >= '0' && *p <= '9') ++p;
+        while (p < end && isDigit(*p)) ++p;
     }
     if (p >= end) return false;
-    double d = 0;
-    bool ok = false;
-    if (isInt && p - start <= 16 && start[p - start - 1] != '.' && std::memchr(start, '.', std::size_t(p - start)) == nullptr
-        && p - start > (*start == '-' ? 1 : 0)) {
-        // A short whole number: its digits give it exactly.
-        const bool negative = *start == '-';
-        qint64 n = 0;
-        for (const char* q = start + (negative ? 1 : 0); q < p; ++q) n = n * 10 + (*q - '0');
+    const bool isInt = !exponent && fractionZero;
+    const qsizetype length = p - start;
+    // A short whole number: at most 16 characters, digits without a point.
+    const bool shortWhole = !point && !exponent && length <= 16 && wholeDigits > 0;
+    // At most 15 digits with a point between digits: text whose every digit a double holds
+    // exactly as a whole number, so the value is beyond doubt. Longer digits without a point
+    // are whole numbers that Qt keeps as integers, exactly, where a double would round.
+    const bool plainDecimal = !exponent && point && length - (negative ? 1 : 0) <= 16 && wholeDigits > 0
+        && fractionDigits > 0;
+    if (!out) {
+        if (shortWhole || plainDecimal) return true;
+    } else if (shortWhole) {
+        // Its digits give it exactly.
+        qint64 n = digitsValue;
+        if (digits > 15)
+            for (const char* q = start + (negative ? 1 : 0) + 15; q < p; ++q) n = n * 10 + (*q - '0');
         if (negative) n = -n;
-        out = {true, n, double(n)};
+        *out = {true, n, double(n)};
         return true;
     }
-    if (plainDecimal(start, p)) {
-        // Short plain decimals: correctly rounded as Qt's conversion rounds them, and too
-        // short to overflow or underflow.
-        ok = std::from_chars(start, p, d).ptr == p;
+    double d = 0;
+    bool ok = false;
+    if (plainDecimal) {
+        // Both the digits and the power of ten are exact doubles, so one division rounds
+        // correctly, as Qt's conversion rounds.
+        static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        d = double(digitsValue) / powers[fractionDigits];
+        if (negative) d = -d;
+        ok = true;
     }
     if (!ok) {
         const QByteArray text = QByteArray::fromRawData(start, p - start);
         if (isInt) {
             const qlonglong n = text.toLongLong(&ok);
-            if (ok) { out = {true, n, double(n)}; return true; }
+            if (ok) {
+                if (out) *out = {true, n, double(n)};
+                return true;
+            }
         }
         d = text.toDouble(&ok);
         if (!ok) return false;
     }
+    if (!out) return true;
     // Whole doubles within the 64-bit range are kept as integers (-2^63 fits, 2^63 does not).
     if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
         const qint64 n = qint64(d);
-        out = {true, n, double(n)};
+        *out = {true, n, double(n)};
     } else {
-        out = {false, 0, d};
+        *out = {false, 0, d};
     }
     return true;
+}
+
+// The same, with the numbers most looks hold (a few digits and nothing else) taken at once
+// where they are read, when they cannot reach the end of the bytes.
+inline bool scanNumber(const char*& p, const char* end, Number* out)
+{
+    if (end - p > 16) {
+        const bool negative = *p == '-';
+        const char* q = p + (negative ? 1 : 0);
+        if (isDigit(*q)) {
+            qint64 n = *q - '0';
+            const char* r = q + 1;
+            if (*q != '0')
+                while (r - q < 15 && isDigit(*r)) n = n * 10 + (*r++ - '0');
+            if (!isDigit(*r) && *r != '.' && *r != 'e' && *r != 'E') {
+                p = r;
+                if (out) *out = {true, negative ? -n : n, double(negative ? -n : n)};
+                return true;
+            }
+        }
+    }
+    return scanAnyNumber(p, end, out);
 }
 
 // A string after its opening quote, up to and past its closing quote.
@@ -166,6 +253,7 @@ bool scanString(const char*& p, const char* end, QString* out)
     bool escaped = false;
     while (p < end && *p != '"') {
         if (*p == '\\') { escaped = true; break; }
+        if (static_cast<unsigned char>(*p) < 0x80) { ++p; continue; }
         char32_t c;
         if (!scanUtf8(p, end, c)) return false;
     }
@@ -191,6 +279,27 @@ bool scanString(const char*& p, const char* end, QString* out)
     ++p;
     if (out) *out = std::move(text);
     return true;
+}
+
+// Past the closing quote of a string of checked bytes; p after its opening quote.
+const char* pastString(const char* p)
+{
+    while (*p != '"') p += *p == '\\' ? 2 : 1;
+    return p + 1;
+}
+
+// A string of checked bytes, p after its opening quote: text without escapes is known to be
+// well-formed UTF-8 and is taken as it stands.
+void readString(const char*& p, const char* end, QString& out)
+{
+    const char* q = p;
+    while (*q != '"' && *q != '\\') ++q;
+    if (*q == '"') {
+        out = QString::fromUtf8(p, q - p);
+        p = q + 1;
+        return;
+    }
+    scanString(p, end, &out);
 }
 
 // Where each array and object of a checked document starts and ends, by start.
@@ -229,7 +338,7 @@ private:
         case '[': return array();
         case '{': return object();
         case ',': case ']': case '}': return false;
-        default: { Number n; return scanNumber(p_, end_, n); }
+        default: return scanNumber(p_, end_, nullptr);
         }
     }
 
@@ -308,7 +417,7 @@ public:
         switch (*p) {
         case 'n': case 't': return p + 4;
         case 'f': return p + 5;
-        case '"': ++p; scanString(p, end_, nullptr); return p;
+        case '"': return pastString(p + 1);
         case '[': case '{': {
             const auto it = std::lower_bound(spans_.begin(), spans_.end(), p,
                                              [](const auto& span, const char* at) { return span.first < at; });
@@ -329,8 +438,7 @@ public:
         p = skipSpace(p + 1, end_);
         while (*p == '"') {
             const char* keyStart = p + 1;
-            const char* q = keyStart;
-            scanString(q, end_, nullptr);
+            const char* q = pastString(keyStart);
             const char* keyEnd = q - 1;
             q = skipSpace(q, end_);
             const char* v = skipSpace(q + 1, end_);
@@ -355,7 +463,7 @@ public:
     QString keyText(const char* s) const
     {
         QString out;
-        scanString(s, end_, &out);
+        readString(s, end_, out);
         return out;
     }
 
@@ -375,8 +483,20 @@ public:
         if (isNull(v) || *v != '"') return std::nullopt;
         ++v;
         QString out;
-        scanString(v, end_, &out);
+        readString(v, end_, out);
         return out;
+    }
+
+    // An id straight from the bytes when its string holds no escape.
+    std::optional<QUuid> uuid(const char* v) const
+    {
+        if (isNull(v) || *v != '"') return std::nullopt;
+        const char* s = v + 1;
+        const char* e = s;
+        while (*e != '"' && *e != '\\') ++e;
+        if (*e == '"') return StrictJson::uuid(QLatin1StringView(s, e - s));
+        auto text = string(v);
+        return text ? StrictJson::uuid(*text) : std::nullopt;
     }
 
     static std::optional<bool> boolean(const char* v)
@@ -395,7 +515,7 @@ public:
     {
         if (!isNumber(v)) return std::nullopt;
         Number n;
-        scanNumber(v, end_, n);
+        scanNumber(v, end_, &n);
         if (!std::isfinite(n.value)) return std::nullopt;
         return n.value;
     }
@@ -404,7 +524,7 @@ public:
     {
         if (!isNumber(v)) return std::nullopt;
         Number n;
-        scanNumber(v, end_, n);
+        scanNumber(v, end_, &n);
         if (!n.integral) return std::nullopt;
         return n.whole;
     }
@@ -426,9 +546,23 @@ public:
         return out;
     }
 
+    // Read in one pass that moves past each number as it converts it, into a scratch
+    // vector first, so the result takes one allocation of its exact size.
     std::optional<std::vector<double>> numbers(const char* v) const
     {
-        return listOf<double>(v, [this](const char* e) { return number(e); });
+        if (isNull(v) || *v != '[') return std::nullopt;
+        scratch_.clear();
+        const char* p = skipSpace(v + 1, end_);
+        while (*p != ']') {
+            if (!isNumber(p)) return std::nullopt;
+            Number n;
+            scanNumber(p, end_, &n);
+            if (!std::isfinite(n.value)) return std::nullopt;
+            scratch_.push_back(n.value);
+            p = skipSpace(p, end_);
+            if (*p == ',') p = skipSpace(p + 1, end_);
+        }
+        return std::vector<double>(scratch_.begin(), scratch_.end());
     }
 
     std::optional<ProfilePart> part(const char* v) const
@@ -525,8 +659,7 @@ public:
             else if (keyIs(s, e, "calibration")) calibration = val;
             else if (keyIs(s, e, "workspace")) workspaceAt = val;
         });
-        auto idText = string(id);
-        auto uuid = idText ? StrictJson::uuid(*idText) : std::nullopt;
+        auto uuid = this->uuid(id);
         auto n = string(name);
         auto vs = numbers(values);
         auto st = number(sat);
@@ -558,6 +691,7 @@ public:
 private:
     const char* end_;
     const Spans& spans_;
+    mutable std::vector<double> scratch_;
 };
 
 // The first byte of the checked document's top value.

@@ -1,10 +1,29 @@
 #include "looks/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-void JsonWriter::indent(int level) { out_.append(qsizetype(4 * level), ' '); }
+namespace {
+
+const char lowerHex[] = "0123456789abcdef";
+const char upperHex[] = "0123456789ABCDEF";
+
+} // namespace
+
+void JsonWriter::grow(qsizetype n)
+{
+    out_.resize(std::max({out_.size() * 2, used_ + n, qsizetype(4096)}));
+}
+
+void JsonWriter::lineBreak(int level)
+{
+    char* p = room(1 + 4 * qsizetype(level));
+    *p = '\n';
+    std::memset(p + 1, ' ', std::size_t(4 * level));
+    used_ += 1 + 4 * qsizetype(level);
+}
 
 void JsonWriter::beforeValue()
 {
@@ -14,38 +33,37 @@ void JsonWriter::beforeValue()
     }
     if (levels_.empty()) return;
     Level& level = levels_.back();
-    if (!level.empty) out_ += ',';
+    if (!level.empty) put(',');
     level.empty = false;
-    if (indented_) {
-        out_ += '\n';
-        indent(int(levels_.size()));
-    }
+    if (indented_) lineBreak(int(levels_.size()));
 }
 
 void JsonWriter::open(char bracket)
 {
     beforeValue();
-    out_ += bracket;
+    put(bracket);
     levels_.push_back({true, bracket == '{'});
 }
 
 void JsonWriter::close(char bracket)
 {
     levels_.pop_back();
-    if (indented_) {
-        // Even an empty container breaks its line, as Qt's writer does.
-        out_ += '\n';
-        indent(int(levels_.size()));
-    }
-    out_ += bracket;
-    if (indented_ && levels_.empty()) out_ += '\n';
+    // Even an empty container breaks its line, as Qt's writer does.
+    if (indented_) lineBreak(int(levels_.size()));
+    put(bracket);
+    if (indented_ && levels_.empty()) put('\n');
 }
 
 void JsonWriter::key(QStringView name)
 {
     beforeValue();
     quoted(name);
-    out_ += indented_ ? ": " : ":";
+    if (indented_) {
+        std::memcpy(room(2), ": ", 2);
+        used_ += 2;
+    } else {
+        put(':');
+    }
     afterKey_ = true;
 }
 
@@ -55,105 +73,177 @@ void JsonWriter::string(QStringView text)
     quoted(text);
 }
 
+void JsonWriter::uuid(const QUuid& id)
+{
+    beforeValue();
+    char* p = room(38);
+    char* const start = p;
+    const auto hex = [&p](quint64 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *p++ = upperHex[(value >> shift) & 15];
+    };
+    *p++ = '"';
+    hex(id.data1, 8);
+    *p++ = '-';
+    hex(id.data2, 4);
+    *p++ = '-';
+    hex(id.data3, 4);
+    *p++ = '-';
+    hex(id.data4[0], 2);
+    hex(id.data4[1], 2);
+    *p++ = '-';
+    for (int i = 2; i < 8; ++i) hex(id.data4[i], 2);
+    *p++ = '"';
+    used_ += p - start;
+}
+
 void JsonWriter::quoted(QStringView text)
 {
-    static const char hex[] = "0123456789abcdef";
-    const auto escape = [this](char16_t u) {
-        const char e[6] = {'\\', 'u', hex[u >> 12], hex[(u >> 8) & 15], hex[(u >> 4) & 15], hex[u & 15]};
-        out_.append(e, 6);
-    };
-    out_ += '"';
     const qsizetype n = text.size();
+    // At most six bytes a unit (an escape; three bytes of UTF-8; four for a pair's two).
+    char* p = room(2 + 6 * n);
+    char* const start = p;
+    const auto escape = [&p](char16_t u) {
+        *p++ = '\\';
+        *p++ = 'u';
+        *p++ = lowerHex[u >> 12];
+        *p++ = lowerHex[(u >> 8) & 15];
+        *p++ = lowerHex[(u >> 4) & 15];
+        *p++ = lowerHex[u & 15];
+    };
+    const char16_t* s = text.utf16();
+    *p++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
+        const char16_t u = s[i];
         if (u < 0x80) {
+            if (u >= 0x20 && u != '"' && u != '\\') {
+                *p++ = char(u);
+                continue;
+            }
+            *p++ = '\\';
             switch (u) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\b': out_ += "\\b"; break;
-            case '\f': out_ += "\\f"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default:
-                if (u < 0x20) escape(u);
-                else out_ += char(u);
+            case '"': *p++ = '"'; break;
+            case '\\': *p++ = '\\'; break;
+            case '\b': *p++ = 'b'; break;
+            case '\f': *p++ = 'f'; break;
+            case '\n': *p++ = 'n'; break;
+            case '\r': *p++ = 'r'; break;
+            case '\t': *p++ = 't'; break;
+            default: --p; escape(u);
             }
         } else if (u < 0x800) {
-            out_ += char(0xC0 | (u >> 6));
-            out_ += char(0x80 | (u & 0x3F));
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            const char32_t c = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            const char32_t c = QChar::surrogateToUcs4(u, s[i + 1]);
             ++i;
-            out_ += char(0xF0 | (c >> 18));
-            out_ += char(0x80 | ((c >> 12) & 0x3F));
-            out_ += char(0x80 | ((c >> 6) & 0x3F));
-            out_ += char(0x80 | (c & 0x3F));
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
         } else if (QChar::isSurrogate(u)) {
             escape(u); // a lone surrogate has no UTF-8 form
         } else {
-            out_ += char(0xE0 | (u >> 12));
-            out_ += char(0x80 | ((u >> 6) & 0x3F));
-            out_ += char(0x80 | (u & 0x3F));
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
         }
     }
-    out_ += '"';
+    *p++ = '"';
+    used_ += p - start;
 }
 
 bool JsonWriter::number(double value)
 {
     if (!std::isfinite(value)) return false;
     constexpr double wholeLimit = 9007199254740992.0; // 2^53
-    if (value == std::trunc(value) && std::fabs(value) <= wholeLimit) {
+    // Within 2^53 the conversion to an integer truncates exactly, so it tells whole numbers.
+    if (std::fabs(value) <= wholeLimit && double(qint64(value)) == value) {
         integer(qint64(value));
         return true;
     }
     beforeValue();
     // The shortest digits that read back, from the exponent form: d[.ddd]e±x.
     char sci[32];
-    const auto done = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
-    const char* p = sci;
-    QByteArray sign;
-    if (*p == '-') {
-        sign = "-";
-        ++p;
-    }
-    const char* e = static_cast<const char*>(std::memchr(p, 'e', size_t(done.ptr - p)));
-    QByteArray digits;
-    for (const char* q = p; q < e; ++q)
-        if (*q != '.') digits += *q;
+    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* m = sci;
+    const bool negative = *m == '-';
+    if (negative) ++m;
+    char digits[24];
+    int count = 0;
+    for (; *m != 'e'; ++m)
+        if (*m != '.') digits[count++] = *m;
     int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), done.ptr, exponent);
+    std::from_chars(m + 1 + (m[1] == '+'), sciEnd, exponent);
+    const int power = std::abs(exponent);
+    const int powerDigits = power < 10 ? 1 : power < 100 ? 2 : 3;
 
-    QByteArray scientific = digits.left(1);
-    if (digits.size() > 1) scientific += '.' + digits.mid(1);
-    scientific += exponent < 0 ? "e-" : "e+";
-    const QByteArray power = QByteArray::number(std::abs(exponent));
-    scientific += (power.size() < 2 ? "0" : "") + power;
+    // d[.ddd]e±xx, the power at least two digits, against the fixed form.
+    const int scientificSize = count + (count > 1 ? 1 : 0) + 2 + std::max(2, powerDigits);
+    const int point = exponent + 1; // digits before the decimal point
+    const int fixedSize = point <= 0 ? 2 - point + count : point < count ? count + 1 : point;
 
-    const qsizetype point = exponent + 1; // digits before the decimal point
-    QByteArray fixed;
-    if (point <= 0) fixed = "0." + QByteArray(-point, '0') + digits;
-    else if (point < digits.size()) fixed = digits.left(point) + '.' + digits.mid(point);
-    else fixed = digits + QByteArray(point - digits.size(), '0');
-
-    out_ += sign + (scientific.size() < fixed.size() ? scientific : fixed);
+    char* p = room(1 + std::max(scientificSize, fixedSize));
+    char* const start = p;
+    if (negative) *p++ = '-';
+    if (scientificSize < fixedSize) {
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, std::size_t(count - 1));
+            p += count - 1;
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        if (powerDigits < 2) *p++ = '0';
+        p = std::to_chars(p, p + 3, power).ptr;
+    } else if (point <= 0) {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', std::size_t(-point));
+        p += -point;
+        std::memcpy(p, digits, std::size_t(count));
+        p += count;
+    } else if (point < count) {
+        std::memcpy(p, digits, std::size_t(point));
+        p += point;
+        *p++ = '.';
+        std::memcpy(p, digits + point, std::size_t(count - point));
+        p += count - point;
+    } else {
+        std::memcpy(p, digits, std::size_t(count));
+        p += count;
+        std::memset(p, '0', std::size_t(point - count));
+        p += point - count;
+    }
+    used_ += p - start;
     return true;
 }
 
 void JsonWriter::integer(qint64 value)
 {
     beforeValue();
-    out_ += QByteArray::number(value);
+    char* p = room(20);
+    used_ += std::to_chars(p, p + 20, value).ptr - p;
 }
 
 void JsonWriter::boolean(bool value)
 {
     beforeValue();
-    out_ += value ? "true" : "false";
+    if (value) {
+        std::memcpy(room(4), "true", 4);
+        used_ += 4;
+    } else {
+        std::memcpy(room(5), "false", 5);
+        used_ += 5;
+    }
 }
 
-QByteArray JsonWriter::take() { return std::move(out_); }
+QByteArray JsonWriter::take()
+{
+    out_.truncate(used_);
+    used_ = 0;
+    return std::move(out_);
+}
 
 bool writeNumbers(JsonWriter& out, const std::vector<double>& values)
 {

@@ -93,7 +93,7 @@ bool Look::writeJson(JsonWriter& out) const
         if (!out.number(*calibration)) return false;
     }
     out.key(u"id");
-    out.string(StrictJson::uuidText(id));
+    out.uuid(id);
     out.key(u"name");
     out.string(name);
     if (parts) {

@@ -46,10 +46,10 @@ QString migratedName(const QString& title, const std::vector<Look>& looks)
 // form reading gives them. A calibration is left to the full check.
 bool readsBackAsIs(const Look& look)
 {
-    if (look.calibration || normalizedValues(look.values) != look.values) return false;
+    if (look.calibration || !isNormalized(look.values)) return false;
     if (look.parts)
         for (const ProfilePart& part : *look.parts)
-            if (normalizedValues(part.values) != part.values) return false;
+            if (!isNormalized(part.values)) return false;
     return true;
 }
 

@@ -11,8 +11,13 @@ bool validValues(const std::vector<double>& values)
     return true;
 }
 
+bool isNormalized(const std::vector<double>& values)
+{
+    return values.size() != 13 && values.size() != 14;
+}
+
 std::vector<double> normalizedValues(std::vector<double> values)
 {
-    if (values.size() == 13 || values.size() == 14) values.resize(neutral.size(), 0.0);
+    if (!isNormalized(values)) values.resize(neutral.size(), 0.0);
     return values;
 }

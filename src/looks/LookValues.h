@@ -11,3 +11,5 @@ bool validValues(const std::vector<double>& values);
 // A vector of the earlier 13- or 14-value layouts padded with zeros (the neutral value of
 // the added positions) to 17; every other length is returned unchanged.
 std::vector<double> normalizedValues(std::vector<double> values);
+// Whether `normalizedValues` gives the vector back as it is.
+bool isNormalized(const std::vector<double>& values);

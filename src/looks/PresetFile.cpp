@@ -9,11 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -55,6 +54,11 @@ bool acceptable(const Look& look)
     });
 }
 
+struct QtHash {
+    template <typename T>
+    std::size_t operator()(const T& value) const { return std::size_t(qHash(value)); }
+};
+
 // The same content under any id and calibration.
 bool sameContent(const Look& a, const Look& b)
 {
@@ -75,12 +79,17 @@ QString collisionBase(const QString& name)
 
 std::optional<QByteArray> PresetFile::encode(bool pretty) const
 {
+    return encode(presets, version, pretty);
+}
+
+std::optional<QByteArray> PresetFile::encode(const std::vector<Look>& looks, qint64 version, bool pretty)
+{
     // Keys sorted at every level, as the looks write theirs.
     JsonWriter out(pretty);
     out.beginObject();
     out.key(u"presets");
     out.beginArray();
-    for (const Look& look : presets)
+    for (const Look& look : looks)
         if (!look.writeJson(out)) return std::nullopt;
     out.endArray();
     out.key(u"version");
@@ -102,11 +111,15 @@ std::optional<PresetFile> PresetFile::decode(const QByteArray& bytes)
 std::optional<std::vector<Look>> PresetFile::merging(const std::vector<Look>& current) const
 {
     if (version != 1 || presets.empty() || presets.size() > maxLooks) return std::nullopt;
-    std::vector<Look> working = current;
+    std::vector<Look> working;
+    working.reserve(current.size() + presets.size());
+    working = current;
     // Every duplicate shares its name with a look of the working list, so only the looks of
-    // one name are compared; ids and names are looked up, not scanned.
-    std::set<QUuid> ids;
-    std::multimap<QString, std::size_t> byName;
+    // one name are compared; ids and names are looked up in hash tables, not scanned.
+    std::unordered_set<QUuid, QtHash> ids;
+    std::unordered_multimap<QString, std::size_t, QtHash> byName;
+    ids.reserve(working.capacity());
+    byName.reserve(working.capacity());
     for (std::size_t i = 0; i < working.size(); ++i) {
         ids.insert(working[i].id);
         byName.emplace(canonicalText(working[i].name), i);
@@ -136,8 +149,12 @@ std::optional<QByteArray> PresetFile::readBounded(const QString& path)
     if (!info.exists() || !info.isFile() || info.size() > maxBytes) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // One byte more than the bound tells a file that grew after its size was read.
-    QByteArray bytes = file.read(maxBytes + 1);
+    // The buffer is sized by the file, not by the bound. One byte more than the size tells a
+    // file that grew after its size was read: it is read on up to one byte more than the
+    // bound, which tells a file grown too large.
+    QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size() && file.error() == QFileDevice::NoError)
+        bytes += file.read(maxBytes + 1 - bytes.size());
     if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
 }

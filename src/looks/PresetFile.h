@@ -22,6 +22,8 @@ struct PresetFile {
     // Pretty-printed with sorted keys at every level (the export), or compact; none when a
     // look holds a non-finite number.
     std::optional<QByteArray> encode(bool pretty = true) const;
+    // The same file of `looks`, written from the list where it is, without a copy.
+    static std::optional<QByteArray> encode(const std::vector<Look>& looks, qint64 version, bool pretty = true);
     // "presets" (an array of looks) and "version" (an integral number) required; none on
     // anything else that is not a well-formed file.
     static std::optional<PresetFile> decode(const QByteArray& bytes);

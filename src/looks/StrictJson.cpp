@@ -94,20 +94,31 @@ std::optional<std::vector<double>> numbers(const QJsonObject& object, const QStr
     return numbers(*v);
 }
 
-std::optional<QUuid> uuid(const QString& text)
+namespace {
+
+// The canonical form checked on the text's characters, then parsed by QUuid.
+template <typename Text>
+std::optional<QUuid> canonicalUuid(const Text& text)
 {
     if (text.size() != 36) return std::nullopt;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != u'-' : !isHex(text[i])) return std::nullopt;
+        const QChar c(text[i]);
+        if (hyphen ? c != u'-' : !isHex(c)) return std::nullopt;
     }
-    const QUuid id(text);
+    const QUuid id = QUuid::fromString(text);
     // Only the all-zero text gives the null UUID; anything else that parses to null is not
     // a UUID after all.
-    if (id.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
+    if (id.isNull() && text != QLatin1StringView("00000000-0000-0000-0000-000000000000"))
         return std::nullopt;
     return id;
 }
+
+} // namespace
+
+std::optional<QUuid> uuid(const QString& text) { return canonicalUuid(text); }
+
+std::optional<QUuid> uuid(QLatin1StringView text) { return canonicalUuid(text); }
 
 std::optional<QUuid> uuid(const QJsonObject& object, const QString& key)
 {

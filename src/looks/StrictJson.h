@@ -39,6 +39,9 @@ std::optional<std::vector<double>> numbers(const QJsonValue& value);
 // Braces, missing hyphens and other forms QUuid would accept are refused.
 std::optional<QUuid> uuid(const QJsonObject& object, const QString& key);
 std::optional<QUuid> uuid(const QString& text);
+// The same for text whose every byte is one character (the raw bytes of a string without
+// escapes: any byte beyond ASCII is then no hex digit, as the character it starts is not).
+std::optional<QUuid> uuid(QLatin1StringView text);
 
 // The top-level value of a JSON document: none when the bytes are not JSON. Qt's parser
 // only takes an array or an object at the top.

@@ -81,6 +81,7 @@ std::vector<Case> cases()
         {"workspace fractional origin", oneLook(QByteArray(workspace).replace("\"x\":0", "\"x\":0.5") + "}"), false},
         {"workspace origin 2^63", oneLook(QByteArray(workspace).replace("\"x\":0", "\"x\":9223372036854775808") + "}"), false},
         {"workspace origin -2^63 as double", oneLook(QByteArray(workspace).replace("\"x\":0", "\"x\":-9223372036854775809") + "}"), true},
+        {"workspace origin of 16 digits below zero", oneLook(QByteArray(workspace).replace("\"x\":0", "\"x\":-9007199254740993") + "}"), true},
         {"workspace origin by exponent", oneLook(QByteArray(workspace).replace("\"x\":0", "\"x\":1e3") + "}"), true},
         {"workspace duplicate display", oneLook(QByteArray(workspace).replace("\"A\":{", "\"A\":5,\"A\":{") + "}"), true},
         {"workspace escaped duplicate display", oneLook(QByteArray(workspace).replace("}},", R"(},"\u0041":7},)") + "}"), false},

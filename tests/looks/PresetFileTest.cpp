@@ -7,9 +7,11 @@
 #include "looks/PresetFile.h"
 
 #include "DefaultSceneIds.h"
+#include "FixedLooks.h"
 #include "SimFixture.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -108,6 +111,34 @@ TEST_F(PresetFileTest, ExportThenImportIntoAnEmptyStoreGivesEqualLooks)
     // One undo step takes the whole import away.
     fresh.undoStep();
     EXPECT_TRUE(fresh.looks->empty());
+}
+
+// A fixed list through the controller: the store and an export file get the very bytes
+// earlier versions wrote, and the export replaces a file the user linked to in place, with
+// the link and the file's mode kept.
+TEST_F(PresetFileTest, ExportWritesTheBytesEarlierVersionsWroteThroughTheUsersLink)
+{
+    const auto sha256 = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    };
+    ASSERT_TRUE(c.commit(fixed::fixedLooks()));
+    EXPECT_EQ(sha256(storedBytes()), "c6a59c15f5fab578616dc82c8afedd7ab4e90795ad04da052780e0eab2fc5ba7");
+
+    const QString target = write("old", QStringLiteral("target.json"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QFileDevice::Permissions mode = QFile::permissions(target);
+    const QString link = dir.filePath(QStringLiteral("Quorvel-Presets.json"));
+    ASSERT_TRUE(QFile::link(target, link));
+    c.exportFile(link);
+    EXPECT_EQ(*c.status, QStringLiteral("프리셋 4개 내보냄"));
+
+    QFile exported(target);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    EXPECT_EQ(bytes.size(), 5981);
+    EXPECT_EQ(sha256(bytes), "a631c7e37ae591241a5a4e73de28391a7d62585676aacb366918975af300db2e");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFile::permissions(target), mode);
 }
 
 TEST_F(PresetFileTest, CollisionsRenewIdentitiesAndNumberNames)
@@ -282,6 +313,15 @@ TEST_F(PresetFileTest, HostileFilesChangeNothing)
     big.chop(1);
     c.importFile(write(big, "exact.json"));
     EXPECT_EQ(*c.status, QStringLiteral("프리셋 1개 가져옴"));
+
+    // A file holding more than its size said when it was opened (a kernel file says 0) is
+    // read on to its end.
+    QFile kernel(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(kernel.open(QIODevice::ReadOnly));
+    const QByteArray whole = kernel.readAll();
+    ASSERT_EQ(QFileInfo(kernel.fileName()).size(), 0);
+    ASSERT_GT(whole.size(), 1);
+    EXPECT_EQ(PresetFile::readBounded(kernel.fileName()), std::optional<QByteArray>(whole));
 }
 
 TEST_F(PresetFileTest, IntegralNumbersAreIntegersFractionalOnesAreNot)
