@@ -33,6 +33,16 @@ void expectNear(const QColor& got, int r, int g, int b)
     EXPECT_NEAR(got.blue(), b, 1);
 }
 
+// The cube of a tone with brightness, gamma and colour temperature set.
+QByteArray toneCube()
+{
+    std::vector<double> tone = neutral;
+    tone[0] = 85;
+    tone[2] = 15;
+    tone[6] = 25;
+    return Saturation::cube(tone);
+}
+
 // Trilinear lookup written out plainly, for comparison.
 std::array<double, 3> lookup(const QByteArray& cube, double r, double g, double b)
 {
@@ -123,13 +133,9 @@ TEST(ImagePipeline, FramesGiveTheBytesEarlierVersionsGave)
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             frame.setPixel(x, y, qRgba(x & 255, y, (x ^ y) & 255, (x * 3 + y) & 255));
-    std::vector<double> tone = neutral;
-    tone[0] = 85;
-    tone[2] = 15;
-    tone[6] = 25;
-    const ImagePipeline::Cube separable(Saturation::cube(tone));
+    const ImagePipeline::Cube separable(toneCube());
     ASSERT_TRUE(separable.separable());
-    QByteArray data = Saturation::cube(tone);
+    QByteArray data = toneCube();
     reinterpret_cast<float*>(data.data())[4 * 100] = 0.25f; // one entry off: no longer separable
     const ImagePipeline::Cube mixing(data);
     ASSERT_FALSE(mixing.separable());
@@ -143,6 +149,45 @@ TEST(ImagePipeline, FramesGiveTheBytesEarlierVersionsGave)
                     hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constScanLine(y)), 4 * width));
             }
     EXPECT_EQ(hash.result().toHex().toStdString(), "29fdf67f7ea8a8fa6148b9cc3cf81750abdb072963536a2d871b2fe8c1ae16f5");
+}
+
+
+// Every colour of the 8-bit cube once, through the tone's separable cube and a cube that
+// mixes channels and leaves the displayable range, at a saturation that passes every colour
+// on to the cube and one that does not: the bytes must stay those earlier versions gave.
+TEST(ImagePipeline, CubeFramesOfEveryColourGiveTheBytesEarlierVersionsGave)
+{
+    QImage frame(4096, 4096, QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] = qRgba(x & 255, y & 255, (x >> 8) | (y >> 8) << 4, (x * 5 + y * 3) & 255);
+    }
+    const ImagePipeline::Cube separable(toneCube());
+    ASSERT_TRUE(separable.separable());
+    QByteArray data(ImagePipeline::cubeBytes, Qt::Uninitialized);
+    float* e = reinterpret_cast<float*>(data.data());
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r) {
+                const float u = float(r) / 32, v = float(g) / 32, w = float(b) / 32;
+                e[0] = 1.3f * u - 0.2f * v + 0.15f * u * w - 0.1f;
+                e[1] = 0.9f * v + 0.25f * u * u - 0.3f * w * v + 0.05f;
+                e[2] = 0.7f * w * w + 0.4f * u - 0.2f * v * u + 0.1f;
+                e[3] = 1;
+                e += 4;
+            }
+    const ImagePipeline::Cube mixing(data);
+    ASSERT_FALSE(mixing.separable());
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ImagePipeline::Cube* cube : {&separable, &mixing})
+        for (const double s : {1.0, 0.6}) {
+            const QImage out = ImagePipeline::render(frame, s, cube);
+            ASSERT_EQ(out.bytesPerLine(), 4 * out.width());
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constBits()), out.sizeInBytes()));
+        }
+    EXPECT_EQ(hash.result().toHex().toStdString(), "9781bcb32e6c2b67b9b2568d7a881a22901ae1071174b6026bc524b82badd9c6");
 }
 
 } // namespace
