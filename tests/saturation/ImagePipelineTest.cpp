@@ -4,6 +4,7 @@
 
 #include "core/Tables.h"
 #include "platform/ImagePipeline.h"
+#include "platform/ImagePipelineRows.h"
 #include "saturation/Saturation.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,40 @@ TEST(ImagePipeline, CubeFramesOfEveryColourGiveTheBytesEarlierVersionsGave)
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constBits()), out.sizeInBytes()));
         }
     EXPECT_EQ(hash.result().toHex().toStdString(), "9781bcb32e6c2b67b9b2568d7a881a22901ae1071174b6026bc524b82badd9c6");
+}
+
+
+// The kernel this processor runs for the tone's cube gives the bytes of the plain one, for
+// every colour, saturations that clamp either way and a table that maps every level
+// elsewhere, with rows that end in a part of 32 pixels and images of different strides.
+TEST(ImagePipeline, VectorKernelGivesThePlainKernelsBytes)
+{
+    namespace Rows = ImagePipeline::Rows;
+    if (!Rows::hasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+    constexpr int width = 4093, height = 4100; // every colour at least once
+    std::vector<std::uint32_t> src(std::size_t(width) * height);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = std::uint32_t(i & 0xffffff) | std::uint32_t(i * 7 % 251) << 24;
+    Rows::Levels levels;
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) levels[c][v] = std::uint32_t((v * 151 + 89 * c + 7) & 255) << 8 * c;
+
+    std::vector<std::uint32_t> plain(std::size_t(width) * height), vector(std::size_t(width + 3) * height);
+    for (const double s : {-0.5, 0.0, 0.35, 1.0, 2.6}) {
+        Rows::Matrix m;
+        Rows::saturationMatrix(s, m);
+        for (int y = 0; y < height; ++y)
+            Rows::mixAndLevel(src.data() + std::size_t(y) * width, plain.data() + std::size_t(y) * width, width, m, levels);
+        Rows::mixAndLevelAvx2({src.data(), width, vector.data(), width + 3, width, height}, m, levels);
+        int wrong = 0;
+        for (int y = 0; y < height && !wrong; ++y)
+            for (int x = 0; x < width; ++x)
+                if (plain[std::size_t(y) * width + x] != vector[std::size_t(y) * (width + 3) + x]) {
+                    ADD_FAILURE() << "saturation " << s << ": pixel " << x << ", " << y << " differs";
+                    ++wrong;
+                    break;
+                }
+    }
 }
 
 } // namespace
