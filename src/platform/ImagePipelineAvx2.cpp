@@ -45,17 +45,23 @@ ShuffleTable shuffleTable(const std::array<std::uint32_t, 256>& level, int shift
 }
 
 // 32 byte indices looked up in `t`: the low four bits pick an entry in each run, and the
-// high four bits pick the run, one bit at a time from the lowest, each moved to the sign
-// bit of its byte where the byte blend reads it.
+// high four bits pick the run. The lowest of them splits each pair of runs: a shuffle
+// gives zero where its control byte has the sign bit set, so each run of a pair is
+// looked up with the indices of the other one turned off and the two are ORed. The
+// other three bits take byte blends, each bit moved to the sign bit of its byte, where
+// the blend reads it (a 16-bit shift keeps each byte's sign bit coming from that byte).
 AVX2 inline __m256i lookup(const ShuffleTable& t, __m256i index)
 {
     const __m256i low = _mm256_and_si256(index, _mm256_set1_epi8(15));
-    __m256i pick[16];
-    for (int k = 0; k < 16; ++k) pick[k] = _mm256_shuffle_epi8(_mm256_load_si256(&t.run[k]), low);
-    // A 16-bit shift keeps each byte's sign bit coming from the same byte.
-    const __m256i bit[4] = {_mm256_slli_epi16(index, 3), _mm256_slli_epi16(index, 2), _mm256_slli_epi16(index, 1),
-                            index};
-    for (int level = 0, runs = 16; level < 4; ++level, runs /= 2)
+    const __m256i odd = _mm256_cmpgt_epi8(_mm256_setzero_si256(), _mm256_slli_epi16(index, 3));
+    const __m256i even = _mm256_xor_si256(odd, _mm256_set1_epi8(char(0xff)));
+    const __m256i ofEven = _mm256_or_si256(low, odd), ofOdd = _mm256_or_si256(low, even);
+    __m256i pick[8];
+    for (int k = 0; k < 8; ++k)
+        pick[k] = _mm256_or_si256(_mm256_shuffle_epi8(_mm256_load_si256(&t.run[2 * k]), ofEven),
+                                  _mm256_shuffle_epi8(_mm256_load_si256(&t.run[2 * k + 1]), ofOdd));
+    const __m256i bit[3] = {_mm256_slli_epi16(index, 2), _mm256_slli_epi16(index, 1), index};
+    for (int level = 0, runs = 8; level < 3; ++level, runs /= 2)
         for (int k = 0; k < runs / 2; ++k) pick[k] = _mm256_blendv_epi8(pick[2 * k], pick[2 * k + 1], bit[level]);
     return pick[0];
 }
