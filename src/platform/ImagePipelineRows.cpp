@@ -7,25 +7,16 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using ImagePipeline::Rows::toByte;
 
 namespace {
 
 constexpr int n = 33;
 constexpr int dy = n, dz = n * n; // cube strides in entries (red fastest)
-
-// Trilinear interpolation of one channel at grid cell `base`.
-inline float lookup(const float* base, int ch, float fr, float fg, float fb)
-{
-    const float c000 = base[ch], c100 = base[4 + ch];
-    const float c010 = base[4 * dy + ch], c110 = base[4 * (dy + 1) + ch];
-    const float c001 = base[4 * dz + ch], c101 = base[4 * (dz + 1) + ch];
-    const float c011 = base[4 * (dz + dy) + ch], c111 = base[4 * (dz + dy + 1) + ch];
-    const float c00 = c000 + fr * (c100 - c000), c10 = c010 + fr * (c110 - c010);
-    const float c01 = c001 + fr * (c101 - c001), c11 = c011 + fr * (c111 - c011);
-    const float c0 = c00 + fg * (c10 - c00), c1 = c01 + fg * (c11 - c01);
-    return c0 + fb * (c1 - c0);
-}
 
 // The separable cube on one row of RGBA8 words (red in the low byte): three table lookups
 // a pixel.
@@ -95,6 +86,62 @@ void ImagePipeline::Rows::mixAndLevel(const std::uint32_t* src, std::uint32_t* d
     levelRow(dst, width, levels);
 }
 
+#if defined(__SSE2__)
+
+// All four channels of a cube entry at once: the same steps on each as the plain lookup,
+// so the bytes are the same.
+namespace {
+
+inline __m128 lerp(__m128 a, __m128 b, __m128 f)
+{
+    return _mm_add_ps(a, _mm_mul_ps(f, _mm_sub_ps(b, a)));
+}
+
+inline __m128 lerpRed(const float* e, __m128 fr)
+{
+    return lerp(_mm_loadu_ps(e), _mm_loadu_ps(e + 4), fr);
+}
+
+} // namespace
+
+void ImagePipeline::Rows::trilinear(std::uint32_t* words, int width, const float* cube)
+{
+    const Grid& g = grid();
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), scale = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = words[x];
+        const int r = int(p & 255), gg = int((p >> 8) & 255), b = int((p >> 16) & 255);
+        const __m128 fr = _mm_set1_ps(g.weight[r]), fg = _mm_set1_ps(g.weight[gg]), fb = _mm_set1_ps(g.weight[b]);
+        const float* base = cube + 4 * (g.index[r] + dy * g.index[gg] + dz * g.index[b]);
+        const __m128 c0 = lerp(lerpRed(base, fr), lerpRed(base + 4 * dy, fr), fg);
+        const __m128 c1 = lerp(lerpRed(base + 4 * dz, fr), lerpRed(base + 4 * (dz + dy), fr), fg);
+        const __m128 v = _mm_min_ps(_mm_max_ps(lerp(c0, c1, fb), zero), one);
+        __m128i level = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+        level = _mm_packus_epi16(_mm_packs_epi32(level, level), level);
+        words[x] = (std::uint32_t(_mm_cvtsi128_si32(level)) & 0x00ffffffu) | (p & 0xff000000u);
+    }
+}
+
+#else
+
+namespace {
+
+// Trilinear interpolation of one channel at grid cell `base`.
+inline float lookup(const float* base, int ch, float fr, float fg, float fb)
+{
+    const float c000 = base[ch], c100 = base[4 + ch];
+    const float c010 = base[4 * dy + ch], c110 = base[4 * (dy + 1) + ch];
+    const float c001 = base[4 * dz + ch], c101 = base[4 * (dz + 1) + ch];
+    const float c011 = base[4 * (dz + dy) + ch], c111 = base[4 * (dz + dy + 1) + ch];
+    const float c00 = c000 + fr * (c100 - c000), c10 = c010 + fr * (c110 - c010);
+    const float c01 = c001 + fr * (c101 - c001), c11 = c011 + fr * (c111 - c011);
+    const float c0 = c00 + fg * (c10 - c00), c1 = c01 + fg * (c11 - c01);
+    return c0 + fb * (c1 - c0);
+}
+
+} // namespace
+
 void ImagePipeline::Rows::trilinear(std::uint32_t* words, int width, const float* cube)
 {
     const Grid& g = grid();
@@ -108,3 +155,5 @@ void ImagePipeline::Rows::trilinear(std::uint32_t* words, int width, const float
         o[2] = toByte(b);
     }
 }
+
+#endif
