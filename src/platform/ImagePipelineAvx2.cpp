@@ -66,14 +66,32 @@ AVX2 inline __m256i lookup(const ShuffleTable& t, __m256i index)
     return pick[0];
 }
 
-// One output channel of eight pixels: its row of the matrix, rounded, as 32-bit lanes.
-// The clamping to a level is left to the packs below.
-AVX2 inline __m256i mixed(const __m256i* row, const __m256i* rgb)
+// The mixing of eight pixels (red, green and blue as 32-bit lanes) with one row of the
+// matrix, and its rounding. The clamping to a level is left to the packs below.
+AVX2 inline __m256i rounded(__m256i sum)
 {
-    __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(row[0], rgb[0]), _mm256_mullo_epi32(row[1], rgb[1]));
-    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(row[2], rgb[2]));
     return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(32768)), 16);
 }
+
+AVX2 inline __m256i mixed(const __m256i* row, const __m256i* rgb)
+{
+    const __m256i sum = _mm256_add_epi32(_mm256_mullo_epi32(row[0], rgb[0]), _mm256_mullo_epi32(row[1], rgb[1]));
+    return _mm256_add_epi32(sum, _mm256_mullo_epi32(row[2], rgb[2]));
+}
+
+// A saturation's matrix has the same entry in every row off the diagonal of a column, so
+// each channel is a shared sum plus its own channel times the diagonal's difference to
+// that entry (the same sum in 32-bit wrapping arithmetic), three multiplies fewer.
+struct Shared {
+    bool holds;
+    std::uint32_t column[3], diagonal[3];
+    explicit Shared(const ImagePipeline::Rows::Matrix& m)
+        : holds(m[3] == m[6] && m[1] == m[7] && m[2] == m[5]),
+          column{std::uint32_t(m[3]), std::uint32_t(m[1]), std::uint32_t(m[2])},
+          diagonal{std::uint32_t(m[0]) - column[0], std::uint32_t(m[4]) - column[1], std::uint32_t(m[8]) - column[2]}
+    {
+    }
+};
 
 // Four groups of eight mixed values as 32 levels. After the shift by 16 every value fits
 // in 16 bits, so the two saturating packs clamp it to 0-255 as the plain kernel does. Both
@@ -86,14 +104,24 @@ AVX2 inline __m256i packed(const __m256i* v)
 
 } // namespace
 
+namespace {
+
 // The rows of 32 pixels and more; the pixels after the last whole 32 of a row take the
-// plain kernel.
-AVX2 void ImagePipeline::Rows::mixAndLevelAvx2(const Frame& f, const Matrix& m, const Levels& levels)
+// plain kernel. `shared` says whether the matrix has the form of `Shared`.
+template <bool shared>
+AVX2 void mixAndLevelRows(const ImagePipeline::Rows::Frame& f, const ImagePipeline::Rows::Matrix& m,
+                          const ImagePipeline::Rows::Levels& levels)
 {
     const ShuffleTable tables[3] = {shuffleTable(levels[0], 0), shuffleTable(levels[1], 8),
                                     shuffleTable(levels[2], 16)};
     __m256i row[9];
     for (int i = 0; i < 9; ++i) row[i] = _mm256_set1_epi32(m[i]);
+    const Shared form(m);
+    __m256i column[3], diagonal[3];
+    for (int c = 0; c < 3; ++c) {
+        column[c] = _mm256_set1_epi32(int(form.column[c]));
+        diagonal[c] = _mm256_set1_epi32(int(form.diagonal[c]));
+    }
     // Byte shuffles that take red, green and blue of each ARGB32 word to a 32-bit lane.
     __m256i channel[3];
     for (int c = 0; c < 3; ++c) {
@@ -108,15 +136,18 @@ AVX2 void ImagePipeline::Rows::mixAndLevelAvx2(const Frame& f, const Matrix& m, 
         std::uint32_t* dst = f.dst + y * f.dstStride;
         int x = 0;
         for (; x + 32 <= f.width; x += 32) {
-            __m256i p[4], rgb[4][3];
+            __m256i p[4], rgb[4][3], common[4];
             for (int q = 0; q < 4; ++q) {
                 p[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8 * q));
                 for (int c = 0; c < 3; ++c) rgb[q][c] = _mm256_shuffle_epi8(p[q], channel[c]);
+                if (shared) common[q] = mixed(column, rgb[q]);
             }
             __m256i looked[3];
             for (int c = 0; c < 3; ++c) {
                 __m256i level[4];
-                for (int q = 0; q < 4; ++q) level[q] = mixed(row + 3 * c, rgb[q]);
+                for (int q = 0; q < 4; ++q)
+                    level[q] = shared ? rounded(_mm256_add_epi32(common[q], _mm256_mullo_epi32(diagonal[c], rgb[q][c])))
+                                      : rounded(mixed(row + 3 * c, rgb[q]));
                 looked[c] = lookup(tables[c], packed(level));
             }
             const __m256i red = looked[0], green = looked[1], blue = looked[2];
@@ -129,8 +160,18 @@ AVX2 void ImagePipeline::Rows::mixAndLevelAvx2(const Frame& f, const Matrix& m, 
                                     _mm256_or_si256(words, _mm256_and_si256(p[q], alpha)));
             }
         }
-        if (x < f.width) mixAndLevel(src + x, dst + x, f.width - x, m, levels);
+        if (x < f.width) ImagePipeline::Rows::mixAndLevel(src + x, dst + x, f.width - x, m, levels);
     }
+}
+
+} // namespace
+
+AVX2 void ImagePipeline::Rows::mixAndLevelAvx2(const Frame& f, const Matrix& m, const Levels& levels)
+{
+    if (Shared(m).holds)
+        mixAndLevelRows<true>(f, m, levels);
+    else
+        mixAndLevelRows<false>(f, m, levels);
 }
 
 #else

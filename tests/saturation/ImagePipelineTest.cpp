@@ -193,8 +193,8 @@ TEST(ImagePipeline, CubeFramesOfEveryColourGiveTheBytesEarlierVersionsGave)
 
 
 // The kernel this processor runs for the tone's cube gives the bytes of the plain one, for
-// every colour, saturations that clamp either way and a table that maps every level
-// elsewhere, with rows that end in a part of 32 pixels and images of different strides.
+// every colour, saturations that clamp either way, a matrix of another form and a table that
+// maps every level elsewhere, with rows that end in a part of 32 pixels and images of different strides.
 TEST(ImagePipeline, VectorKernelGivesThePlainKernelsBytes)
 {
     namespace Rows = ImagePipeline::Rows;
@@ -208,9 +208,17 @@ TEST(ImagePipeline, VectorKernelGivesThePlainKernelsBytes)
         for (int v = 0; v < 256; ++v) levels[c][v] = std::uint32_t((v * 151 + 89 * c + 7) & 255) << 8 * c;
 
     std::vector<std::uint32_t> plain(std::size_t(width) * height), vector(std::size_t(width + 3) * height);
+    // Saturations, and a matrix of no saturation (each row's own entries off the diagonal).
+    std::vector<std::array<std::int32_t, 9>> matrices;
     for (const double s : {-0.5, 0.0, 0.35, 1.0, 2.6}) {
         Rows::Matrix m;
         Rows::saturationMatrix(s, m);
+        matrices.push_back(std::to_array(m));
+    }
+    matrices.push_back({70000, -3000, 1234, 500, 60000, -20000, -7, 9000, 80000});
+    for (const std::array<std::int32_t, 9>& entries : matrices) {
+        Rows::Matrix m;
+        std::copy(entries.begin(), entries.end(), m);
         for (int y = 0; y < height; ++y)
             Rows::mixAndLevel(src.data() + std::size_t(y) * width, plain.data() + std::size_t(y) * width, width, m, levels);
         Rows::mixAndLevelAvx2({src.data(), width, vector.data(), width + 3, width, height}, m, levels);
@@ -218,7 +226,7 @@ TEST(ImagePipeline, VectorKernelGivesThePlainKernelsBytes)
         for (int y = 0; y < height && !wrong; ++y)
             for (int x = 0; x < width; ++x)
                 if (plain[std::size_t(y) * width + x] != vector[std::size_t(y) * (width + 3) + x]) {
-                    ADD_FAILURE() << "saturation " << s << ": pixel " << x << ", " << y << " differs";
+                    ADD_FAILURE() << "matrix " << &entries - matrices.data() << ": pixel " << x << ", " << y << " differs";
                     ++wrong;
                     break;
                 }
