@@ -1,5 +1,6 @@
 // One captured 2560 x 1440 frame through the picture path: the saturation alone (an
-// ordinary display) and the saturation followed by the colour cube (a streamed display),
+// ordinary display) and the saturation followed by the colour cube (a streamed display;
+// a tone's cube, and one that mixes channels),
 // beside the floor of copying the frame's bytes (into room already there, and into a new
 // image as the picture path makes one).
 
@@ -68,11 +69,34 @@ void BM_FrameSaturationAndCube(benchmark::State& state)
     }
 }
 
+// A cube that mixes channels, as a cube from elsewhere may: the full trilinear lookup.
+void BM_FrameSaturationAndMixingCube(benchmark::State& state)
+{
+    const QImage f = frame();
+    QByteArray data(ImagePipeline::cubeBytes, Qt::Uninitialized);
+    float* e = reinterpret_cast<float*>(data.data());
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r) {
+                e[0] = (0.8f * float(r) + 0.2f * float(b)) / 32;
+                e[1] = float(g) / 32;
+                e[2] = (0.9f * float(b) + 0.1f * float(g)) / 32;
+                e[3] = 1;
+                e += 4;
+            }
+    const ImagePipeline::Cube cube(data);
+    for (auto _ : state) {
+        QImage out = ImagePipeline::render(f, 0.5, &cube);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameCopyIntoNewImage)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameSaturation)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameSaturationAndCube)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameSaturationAndMixingCube)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include "core/Tables.h"
 #include "platform/ImagePipeline.h"
+#include "platform/ImagePipelineRows.h"
 #include "saturation/Saturation.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,16 @@ void expectNear(const QColor& got, int r, int g, int b)
     EXPECT_NEAR(got.red(), r, 1);
     EXPECT_NEAR(got.green(), g, 1);
     EXPECT_NEAR(got.blue(), b, 1);
+}
+
+// The cube of a tone with brightness, gamma and colour temperature set.
+QByteArray toneCube()
+{
+    std::vector<double> tone = neutral;
+    tone[0] = 85;
+    tone[2] = 15;
+    tone[6] = 25;
+    return Saturation::cube(tone);
 }
 
 // Trilinear lookup written out plainly, for comparison.
@@ -123,13 +134,9 @@ TEST(ImagePipeline, FramesGiveTheBytesEarlierVersionsGave)
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             frame.setPixel(x, y, qRgba(x & 255, y, (x ^ y) & 255, (x * 3 + y) & 255));
-    std::vector<double> tone = neutral;
-    tone[0] = 85;
-    tone[2] = 15;
-    tone[6] = 25;
-    const ImagePipeline::Cube separable(Saturation::cube(tone));
+    const ImagePipeline::Cube separable(toneCube());
     ASSERT_TRUE(separable.separable());
-    QByteArray data = Saturation::cube(tone);
+    QByteArray data = toneCube();
     reinterpret_cast<float*>(data.data())[4 * 100] = 0.25f; // one entry off: no longer separable
     const ImagePipeline::Cube mixing(data);
     ASSERT_FALSE(mixing.separable());
@@ -143,6 +150,87 @@ TEST(ImagePipeline, FramesGiveTheBytesEarlierVersionsGave)
                     hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constScanLine(y)), 4 * width));
             }
     EXPECT_EQ(hash.result().toHex().toStdString(), "29fdf67f7ea8a8fa6148b9cc3cf81750abdb072963536a2d871b2fe8c1ae16f5");
+}
+
+
+// Every colour of the 8-bit cube once, through the tone's separable cube and a cube that
+// mixes channels and leaves the displayable range, at a saturation that passes every colour
+// on to the cube and one that does not: the bytes must stay those earlier versions gave.
+TEST(ImagePipeline, CubeFramesOfEveryColourGiveTheBytesEarlierVersionsGave)
+{
+    QImage frame(4096, 4096, QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            line[x] = qRgba(x & 255, y & 255, (x >> 8) | (y >> 8) << 4, (x * 5 + y * 3) & 255);
+    }
+    const ImagePipeline::Cube separable(toneCube());
+    ASSERT_TRUE(separable.separable());
+    QByteArray data(ImagePipeline::cubeBytes, Qt::Uninitialized);
+    float* e = reinterpret_cast<float*>(data.data());
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r) {
+                const float u = float(r) / 32, v = float(g) / 32, w = float(b) / 32;
+                e[0] = 1.3f * u - 0.2f * v + 0.15f * u * w - 0.1f;
+                e[1] = 0.9f * v + 0.25f * u * u - 0.3f * w * v + 0.05f;
+                e[2] = 0.7f * w * w + 0.4f * u - 0.2f * v * u + 0.1f;
+                e[3] = 1;
+                e += 4;
+            }
+    const ImagePipeline::Cube mixing(data);
+    ASSERT_FALSE(mixing.separable());
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ImagePipeline::Cube* cube : {&separable, &mixing})
+        for (const double s : {1.0, 0.6}) {
+            const QImage out = ImagePipeline::render(frame, s, cube);
+            ASSERT_EQ(out.bytesPerLine(), 4 * out.width());
+            hash.addData(QByteArrayView(reinterpret_cast<const char*>(out.constBits()), out.sizeInBytes()));
+        }
+    EXPECT_EQ(hash.result().toHex().toStdString(), "9781bcb32e6c2b67b9b2568d7a881a22901ae1071174b6026bc524b82badd9c6");
+}
+
+
+// The kernel this processor runs for the tone's cube gives the bytes of the plain one, for
+// every colour, saturations that clamp either way, a matrix of another form and a table that
+// maps every level elsewhere, with rows that end in a part of 32 pixels and images of different strides.
+TEST(ImagePipeline, VectorKernelGivesThePlainKernelsBytes)
+{
+    namespace Rows = ImagePipeline::Rows;
+    if (!Rows::hasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+    constexpr int width = 4093, height = 4100; // every colour at least once
+    std::vector<std::uint32_t> src(std::size_t(width) * height);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = std::uint32_t(i & 0xffffff) | std::uint32_t(i * 7 % 251) << 24;
+    Rows::Levels levels;
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) levels[c][v] = std::uint32_t((v * 151 + 89 * c + 7) & 255) << 8 * c;
+
+    std::vector<std::uint32_t> plain(std::size_t(width) * height), vector(std::size_t(width + 3) * height);
+    // Saturations, and a matrix of no saturation (each row's own entries off the diagonal).
+    std::vector<std::array<std::int32_t, 9>> matrices;
+    for (const double s : {-0.5, 0.0, 0.35, 1.0, 2.6}) {
+        Rows::Matrix m;
+        Rows::saturationMatrix(s, m);
+        matrices.push_back(std::to_array(m));
+    }
+    matrices.push_back({70000, -3000, 1234, 500, 60000, -20000, -7, 9000, 80000});
+    for (const std::array<std::int32_t, 9>& entries : matrices) {
+        Rows::Matrix m;
+        std::copy(entries.begin(), entries.end(), m);
+        for (int y = 0; y < height; ++y)
+            Rows::mixAndLevel(src.data() + std::size_t(y) * width, plain.data() + std::size_t(y) * width, width, m, levels);
+        Rows::mixAndLevelAvx2({src.data(), width, vector.data(), width + 3, width, height}, m, levels);
+        int wrong = 0;
+        for (int y = 0; y < height && !wrong; ++y)
+            for (int x = 0; x < width; ++x)
+                if (plain[std::size_t(y) * width + x] != vector[std::size_t(y) * (width + 3) + x]) {
+                    ADD_FAILURE() << "matrix " << &entries - matrices.data() << ": pixel " << x << ", " << y << " differs";
+                    ++wrong;
+                    break;
+                }
+    }
 }
 
 } // namespace
