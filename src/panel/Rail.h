@@ -11,6 +11,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <deque>
+#include <map>
+
 class QPainter;
 
 class Rail : public QWidget {
@@ -19,6 +22,7 @@ public:
     // `fraction` is where the value lies in its range (0 lower, 1 upper; drawn clamped),
     // `center` where the default lies on the same scale (drawn as it is).
     Rail(const QString& name, double fraction, double center, QWidget* parent = nullptr);
+    ~Rail() override;
 
     const QString& name() const { return name_; }
     double fraction() const { return fraction_; }
@@ -44,16 +48,32 @@ public:
 
     static constexpr qreal thumbDiameter = 14;
 
+    // The whole rail drawn anew onto `p` (the page colour, the track, the default's tick,
+    // for brightness the fill, the thumb's shadow and the thumb), as a shown rail looks.
+    static void paintWhole(QPainter& p, const QString& name, double fraction, double center, QSizeF size,
+                           const QColor& page);
+
+    // How many drawn thumb places a rail keeps at most; only the rail that drew one last
+    // keeps any.
+    static constexpr int keptPlaces = 100;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    // The page colour and the track's capsule.
-    void paintTrack(QPainter& p, const QRectF& track) const;
+    // The images a step copies from, at whole-number pixel ratios: the page colour, the
+    // track and the tick; for brightness the same with the fill at full length.
+    void prepareTracks(qreal ratio);
+    // The stretch of the rail around the thumb at `thumb`, drawn whole, once per place.
+    const QImage& place(const Geometry& g, qreal ratio);
+    void forgetPlaces();
 
     QString name_;
     double fraction_;
     double center_;
-    QImage track_; // paintTrack's result at the rail's size and pixel ratio
+    QImage track_;  // the page colour, the track and the tick at the rail's size and pixel ratio
+    QImage filled_; // the same with the brightness fill up to the far end; null for other rails
     QColor trackPage_;
+    std::map<double, QImage> places_; // by the thumb's left edge
+    std::deque<double> placeOrder_;   // the same, oldest first
 };
