@@ -103,9 +103,6 @@ Rail::Geometry Rail::geometry(const QString& name, double fraction, double cente
 
 namespace {
 
-// The rail whose drawn thumb places are kept: the one a drag moves, as a rule.
-Rail* keeper = nullptr;
-
 // How far the thumb's shadow reaches past the thumb: blurred by 2, one point down, and one
 // more pixel for the smoothed edge.
 constexpr qreal shadowReach = 3;
@@ -158,11 +155,6 @@ QImage layer(QSizeF size, qreal ratio)
 
 } // namespace
 
-Rail::~Rail()
-{
-    if (keeper == this) keeper = nullptr;
-}
-
 void Rail::paintWhole(QPainter& p, const QString& name, double fraction, double center, QSizeF size,
                       const QColor& page)
 {
@@ -172,18 +164,12 @@ void Rail::paintWhole(QPainter& p, const QString& name, double fraction, double 
     paintThumb(p, g);
 }
 
-void Rail::forgetPlaces()
-{
-    places_.clear();
-    placeOrder_.clear();
-}
-
 void Rail::prepareTracks(qreal ratio)
 {
     const QSizeF box(size());
     const QColor page = QWidget::palette().color(QPalette::Window);
     if (track_.size() == (box * ratio).toSize() && track_.devicePixelRatio() == ratio && trackPage_ == page) return;
-    forgetPlaces();
+    places_.clear();
     trackPage_ = page;
     const Geometry g = geometry(name_, 1, center_, box);
     track_ = layer(box, ratio);
@@ -205,15 +191,7 @@ void Rail::prepareTracks(qreal ratio)
 const QImage& Rail::place(const Geometry& g, qreal ratio)
 {
     const double key = g.thumb.left();
-    if (const auto it = places_.find(key); it != places_.end()) return it->second;
-    if (keeper != this) {
-        if (keeper) keeper->forgetPlaces();
-        keeper = this;
-    }
-    if (int(placeOrder_.size()) >= keptPlaces) {
-        places_.erase(placeOrder_.front());
-        placeOrder_.pop_front();
-    }
+    if (const QImage* drawn = places_.find(key)) return *drawn;
     // The stretch on whole device pixels, drawn as the whole rail draws it there.
     const qreal left = std::max(0.0, std::floor((g.thumb.left() - shadowReach) * ratio)) / ratio;
     const qreal right = std::min(qreal(width()), std::ceil((g.thumb.right() + shadowReach) * ratio) / ratio);
@@ -225,8 +203,7 @@ const QImage& Rail::place(const Geometry& g, qreal ratio)
         p.drawImage(QPointF(0, 0), track_);
         paintThumb(p, g);
     }
-    placeOrder_.push_back(key);
-    return places_.emplace(key, std::move(image)).first->second;
+    return places_.keep(key, std::move(image));
 }
 
 void Rail::paintEvent(QPaintEvent*)

@@ -5,14 +5,13 @@
 // gets a white fill up to the thumb), on the page colour of its palette. It only draws;
 // mouse input passes through it to the slider underneath.
 
+#include "panel/DrawingCache.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-#include <deque>
-#include <map>
 
 class QPainter;
 
@@ -22,7 +21,6 @@ public:
     // `fraction` is where the value lies in its range (0 lower, 1 upper; drawn clamped),
     // `center` where the default lies on the same scale (drawn as it is).
     Rail(const QString& name, double fraction, double center, QWidget* parent = nullptr);
-    ~Rail() override;
 
     const QString& name() const { return name_; }
     double fraction() const { return fraction_; }
@@ -66,7 +64,6 @@ private:
     void prepareTracks(qreal ratio);
     // The stretch of the rail around the thumb at `thumb`, drawn whole, once per place.
     const QImage& place(const Geometry& g, qreal ratio);
-    void forgetPlaces();
 
     QString name_;
     double fraction_;
@@ -74,6 +71,5 @@ private:
     QImage track_;  // the page colour, the track and the tick at the rail's size and pixel ratio
     QImage filled_; // the same with the brightness fill up to the far end; null for other rails
     QColor trackPage_;
-    std::map<double, QImage> places_; // by the thumb's left edge
-    std::deque<double> placeOrder_;   // the same, oldest first
+    DrawingCache<double> places_{keptPlaces}; // by the thumb's left edge
 };
