@@ -309,6 +309,17 @@ TEST(CurveAdjusted, MatchesThePlainFormulaBitForBit)
                     << n << " entries, vector " << vi;
         }
     }
+    // A drag of the gains over a fixed contrast, gamma and lift, on two bases in turn:
+    // only the gains change from one adjustment to the next.
+    for (std::size_t n : {256, 4096}) {
+        const Curve bases[2] = {identity(n), curved(n)};
+        for (int step = 0; step < 12; ++step) {
+            const std::vector<double> v = with({{0, 15.0 + 7 * step}, {1, 12}, {2, 15}, {8, -10}, {11, -3.0 * step},
+                                                {6, 10.0 * step - 50}, {13, step - 6.0}, {14, 3}});
+            const Curve& base = bases[step % 2];
+            EXPECT_TRUE(sameBits(base.adjusted(v), plainAdjusted(base, v))) << n << " entries, step " << step;
+        }
+    }
 }
 
 // The tables of a fixed set of vectors on display-like bases, as every earlier version
