@@ -98,7 +98,8 @@ AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
     row->addWidget(resetIcon_, 0, Qt::AlignVCenter);
 
     setToolTip(rowTooltip(index_));
-    observe(&c_);
+    // The row shows its value of the vector only.
+    observe(&c_, c_.p);
     reread();
 }
 
