@@ -133,9 +133,22 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
         computeLevels(cache, n, channels, count, slope, black, span);
     const int last = int(n) - 1;
     const double L = double(last);
+    const auto source = [&](int c) { return channels[c].shares >= 0 ? channels[c].shares : c; };
     for (int c = 0; c < count; ++c) {
         const Channel& ch = channels[c];
-        const double* w = cache.level[ch.shares >= 0 ? ch.shares : c].data();
+        // A channel with the levels, the gain and the base table of an earlier one (a
+        // display's three tables are often alike, and without colour terms so are the
+        // gains) gets the same entries.
+        int same = -1;
+        for (int d = 0; d < c && same < 0; ++d)
+            if (source(d) == source(c) && channels[d].factor == ch.factor
+                && (channels[d].base == ch.base || std::memcmp(channels[d].base, ch.base, n * sizeof(float)) == 0))
+                same = d;
+        if (same >= 0) {
+            std::memcpy(ch.out, channels[same].out, n * sizeof(float));
+            continue;
+        }
+        const double* w = cache.level[source(c)].data();
         float* out = ch.out;
         for (int j = 0; j <= last; ++j) {
             const double p = unit(w[j] * ch.factor) * L;
