@@ -52,6 +52,26 @@ void adjust(benchmark::State& state, const std::vector<double>& v)
 void AdjustedGamma(benchmark::State& state) { adjust(state, withGamma()); }
 void AdjustedLinear(benchmark::State& state) { adjust(state, withoutGamma()); }
 
+// Steps of a drag over the correction with gamma: of the brightness, which changes only
+// the gains, and of the gamma, which changes every level before them.
+void drag(benchmark::State& state, int index)
+{
+    const Curve base = identity(std::size_t(state.range(0)));
+    std::vector<double> v = withGamma();
+    const double from = v[std::size_t(index)];
+    int step = 0;
+    for (auto _ : state) {
+        v[std::size_t(index)] = from - (step++ % 20);
+        Curve out = base.adjusted(v);
+        benchmark::DoNotOptimize(out.rgb.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
+}
+
+void DragBrightness(benchmark::State& state) { drag(state, 0); }
+void DragGamma(benchmark::State& state) { drag(state, 2); }
+
 void Agrees(benchmark::State& state)
 {
     const Curve a = identity(std::size_t(state.range(0)));
@@ -63,6 +83,8 @@ void Agrees(benchmark::State& state)
 
 BENCHMARK(AdjustedGamma)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdjustedLinear)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DragBrightness)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(DragGamma)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(Agrees)->Arg(256)->Arg(1024)->Arg(65536)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

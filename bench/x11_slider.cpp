@@ -180,26 +180,30 @@ void XrandrProcess(benchmark::State& state)
     }
 }
 
-BENCHMARK(ProtocolFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RampWrite)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SliderStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PanelStep)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(XrandrProcess)->Unit(benchmark::kMicrosecond);
+// Seven repetitions of each, for the median and the spread on a shared machine.
+BENCHMARK(ProtocolFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(RampWrite)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(SliderStep)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(PanelStep)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(XrandrProcess)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The console report, remembering each benchmark's time for the closing lines.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // A single run's time, or the median of repetitions.
+        // A single run's time, or the median of repetitions and their spread.
         for (const Run& r : runs) {
-            if (r.error_occurred || (r.run_type != Run::RT_Iteration && r.aggregate_name != "median")) continue;
+            if (r.error_occurred) continue;
             const std::string& args = r.run_name.args;
-            times[r.run_name.function_name + (args.empty() ? "" : "/" + args)] = r.GetAdjustedRealTime();
+            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median") times[name] = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "stddev") spreads[name] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> spreads; // standard deviations, where repeated
 };
 
 }
@@ -251,12 +255,17 @@ int main(int argc, char** argv)
         const auto it = reporter.times.find(bench);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
+    const auto spread = [&](const char* bench) {
+        const auto it = reporter.spreads.find(bench);
+        return it == reporter.spreads.end() ? 0.0 : it->second;
+    };
     const double floor = time("ProtocolFloor");
-    std::printf("\non %s (%s, %u-entry ramps):\n", qPrintable(name), qPrintable(target.output),
-                unsigned(target.base.rgb[0].size()));
+    std::printf("\non %s (%s, %u-entry ramps), medians ± standard deviation:\n", qPrintable(name),
+                qPrintable(target.output), unsigned(target.base.rgb[0].size()));
+    if (floor > 0) std::printf("  %-19s %9.1f us ± %.1f\n", "ProtocolFloor", floor, spread("ProtocolFloor"));
     for (const char* bench : {"RampWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "XrandrProcess"})
         if (floor > 0 && time(bench) > 0)
-            std::printf("  %-19s %9.1f us = %6.2f x the protocol floor (%.1f us)\n", bench, time(bench),
-                        time(bench) / floor, floor);
+            std::printf("  %-19s %9.1f us ± %.1f = %6.2f x the protocol floor\n", bench, time(bench), spread(bench),
+                        time(bench) / floor);
     return 0;
 }

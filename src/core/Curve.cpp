@@ -70,19 +70,54 @@ struct Channel {
                    // whose level before gain is therefore the same; -1 for none
 };
 
-// Adjusts `count` channels whose tables all have `n` entries. Each input level goes
-// through contrast, lift, gamma and black and white level (once for channels that share
-// their lift and exponent), then the channel's gain, to a position on the base table,
-// which is interpolated in single precision. The work goes in short runs of entries, one
-// step at a time, so the power evaluations do not wait on the table look-ups.
-void adjustTables(std::size_t n, Channel* channels, int count, double slope, double black, double span)
+// The levels before gain of the last adjustment's channels, by what they depend on: a drag
+// of brightness, a gain, the colour temperature or the tint changes only the gains, so
+// each later step of it skips this work (and the power evaluations) and only looks the
+// levels up. One per thread, as curves are adjusted on any.
+struct LevelCache {
+    std::size_t n = 0;
+    double slope = 0, black = 0, span = 0;
+    double lift[3] = {}, e[3] = {};
+    int count = 0;
+    bool valid = false;
+    std::vector<double> level[3];
+
+    bool holds(std::size_t tableLength, const Channel* channels, int channelCount, double s, double b, double sp) const
+    {
+        if (!valid || n != tableLength || count != channelCount || slope != s || black != b || span != sp) return false;
+        for (int c = 0; c < channelCount; ++c)
+            if (lift[c] != channels[c].lift || e[c] != channels[c].e) return false;
+        return true;
+    }
+};
+
+LevelCache& levelCache()
 {
+    thread_local LevelCache cache;
+    return cache;
+}
+
+// Works out the levels before gain of `count` channels of n-entries tables (once for
+// channels that share their lift and exponent) in short runs of entries, one step at a
+// time, so the power evaluations do not wait on one another.
+void computeLevels(LevelCache& cache, std::size_t n, const Channel* channels, int count, double slope, double black,
+                   double span)
+{
+    cache.valid = false;
+    cache.n = n;
+    cache.count = count;
+    cache.slope = slope;
+    cache.black = black;
+    cache.span = span;
     constexpr int run = 128;
     const int last = int(n) - 1;
     const double L = double(last);
     double y[run];
-    double level[3][run];
-
+    for (int c = 0; c < count; ++c) {
+        cache.lift[c] = channels[c].lift;
+        cache.e[c] = channels[c].e;
+        if (channels[c].shares < 0) cache.level[c].resize(n);
+    }
     for (int start = 0; start <= last; start += run) {
         const int m = std::min(run, last + 1 - start);
         for (int j = 0; j < m; ++j) {
@@ -92,7 +127,7 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
         for (int c = 0; c < count; ++c) {
             const Channel& ch = channels[c];
             if (ch.shares >= 0) continue;
-            double* w = level[c];
+            double* w = cache.level[c].data() + start;
             for (int j = 0; j < m; ++j) {
                 const double z = y[j] + ch.lift * (1 - y[j]);
                 w[j] = z > 0 ? z : 0;
@@ -101,17 +136,45 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
                 for (int j = 0; j < m; ++j) w[j] = std::pow(w[j], ch.e);
             for (int j = 0; j < m; ++j) w[j] = (black + span * w[j]) / 100;
         }
-        for (int c = 0; c < count; ++c) {
-            const Channel& ch = channels[c];
-            const double* w = level[ch.shares >= 0 ? ch.shares : c];
-            float* out = ch.out + start;
-            for (int j = 0; j < m; ++j) {
-                const double p = unit(w[j] * ch.factor) * L;
-                const int k = int(p);
-                const float f = float(p - double(k));
-                const int k1 = k < last ? k + 1 : last;
-                out[j] = ch.base[k] * (1.0f - f) + ch.base[k1] * f;
-            }
+    }
+    cache.valid = true;
+}
+
+// Adjusts `count` channels whose tables all have `n` entries. Each input level goes
+// through contrast, lift, gamma and black and white level (once for channels that share
+// their lift and exponent, and not again while those stay as they were), then the
+// channel's gain, to a position on the base table, which is interpolated in single
+// precision.
+void adjustTables(std::size_t n, Channel* channels, int count, double slope, double black, double span)
+{
+    LevelCache& cache = levelCache();
+    if (!cache.holds(n, channels, count, slope, black, span))
+        computeLevels(cache, n, channels, count, slope, black, span);
+    const int last = int(n) - 1;
+    const double L = double(last);
+    const auto source = [&](int c) { return channels[c].shares >= 0 ? channels[c].shares : c; };
+    for (int c = 0; c < count; ++c) {
+        const Channel& ch = channels[c];
+        // A channel with the levels, the gain and the base table of an earlier one (a
+        // display's three tables are often alike, and without colour terms so are the
+        // gains) gets the same entries.
+        int same = -1;
+        for (int d = 0; d < c && same < 0; ++d)
+            if (source(d) == source(c) && channels[d].factor == ch.factor
+                && (channels[d].base == ch.base || std::memcmp(channels[d].base, ch.base, n * sizeof(float)) == 0))
+                same = d;
+        if (same >= 0) {
+            std::memcpy(ch.out, channels[same].out, n * sizeof(float));
+            continue;
+        }
+        const double* w = cache.level[source(c)].data();
+        float* out = ch.out;
+        for (int j = 0; j <= last; ++j) {
+            const double p = unit(w[j] * ch.factor) * L;
+            const int k = int(p);
+            const float f = float(p - double(k));
+            const int k1 = k < last ? k + 1 : last;
+            out[j] = ch.base[k] * (1.0f - f) + ch.base[k1] * f;
         }
     }
 }

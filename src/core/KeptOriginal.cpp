@@ -3,6 +3,7 @@
 #include "core/Tables.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,18 +12,12 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("QVK1");
 constexpr std::size_t maxShown = 2;
 
-void put32(QByteArray& out, quint32 v)
+// Writes `v` at `at` as little-endian bytes and moves past it.
+template <typename T>
+void put(char*& at, T v)
 {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
-
-void put64(QByteArray& out, quint64 v)
-{
-    char b[8];
-    qToLittleEndian(v, b);
-    out.append(b, 8);
+    qToLittleEndian(v, at);
+    at += sizeof(T);
 }
 
 template <typename T>
@@ -51,24 +46,33 @@ std::optional<std::vector<double>> KeptOriginal::shownOn(const Curve& live) cons
 
 QByteArray KeptOriginal::encode() const
 {
-    QByteArray out = magic;
+    // The record goes out with every adjusted write, a slider step's among them: its bytes
+    // are written in place into room sized once.
     const std::size_t n = original.rgb.empty() ? 0 : original.rgb[0].size();
-    put32(out, quint32(n));
-    put32(out, quint32(shown.size()));
+    QByteArray out(magic.size() + 8 + qsizetype(shown.size() * neutral.size()) * 8 + 3 * qsizetype(n) * 4,
+                   Qt::Uninitialized);
+    char* at = out.data();
+    std::memcpy(at, magic.constData(), std::size_t(magic.size()));
+    at += magic.size();
+    put(at, quint32(n));
+    put(at, quint32(shown.size()));
     for (const std::vector<double>& v : shown)
         for (std::size_t i = 0; i < neutral.size(); ++i) {
             quint64 bits = 0;
             const double d = i < v.size() ? v[i] : 0.0;
             std::memcpy(&bits, &d, 8);
-            put64(out, bits);
+            put(at, bits);
         }
-    for (std::size_t c = 0; c < 3; ++c)
+    for (std::size_t c = 0; c < 3; ++c) {
+        const float* table = c < original.rgb.size() ? original.rgb[c].data() : nullptr;
+        const std::size_t have = table ? std::min(n, original.rgb[c].size()) : 0;
         for (std::size_t j = 0; j < n; ++j) {
             quint32 bits = 0;
-            const float f = c < original.rgb.size() && j < original.rgb[c].size() ? original.rgb[c][j] : 0.0f;
+            const float f = j < have ? table[j] : 0.0f;
             std::memcpy(&bits, &f, 4);
-            put32(out, bits);
+            put(at, bits);
         }
+    }
     return out;
 }
 

@@ -5,10 +5,10 @@
 #include "panel/Brand.h"
 #include "panel/DefaultSlider.h"
 #include "panel/ResetIcon.h"
+#include "panel/ValueButton.h"
 #include "panel/PixelFont.h"
 
 #include <QFontMetricsF>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -55,22 +55,6 @@ void fitCaption(QLabel* label, const QString& text, int width)
     label->setText(QFontMetricsF(shown).elidedText(text, Qt::ElideRight, width));
 }
 
-// The value text on the page colour: the button fills its whole rectangle, so a new value
-// text repaints the button alone and not the row and the widgets the row sits in. Every
-// polish by a style sheet clears the opaque mark, so it is set again after each.
-class ValueButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        const bool handled = QPushButton::event(e);
-        if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent);
-        return handled;
-    }
-};
-
 } // namespace
 
 AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
@@ -107,8 +91,6 @@ AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
     valueButton_->setFocusPolicy(Qt::TabFocus);
     valueButton_->setCursor(Qt::ArrowCursor);
     valueButton_->setToolTip(QStringLiteral("이 항목 초기화"));
-    valueButton_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: palette(window); padding: 0; text-align: right; }"));
     connect(valueButton_, &QPushButton::clicked, this, &AdjustmentRow::reset);
     row->addWidget(valueButton_, 0, Qt::AlignVCenter);
 
@@ -116,7 +98,8 @@ AdjustmentRow::AdjustmentRow(Control& c, int index, QWidget* parent)
     row->addWidget(resetIcon_, 0, Qt::AlignVCenter);
 
     setToolTip(rowTooltip(index_));
-    observe(&c_);
+    // The row shows its value of the vector only.
+    observe(&c_, c_.p);
     reread();
 }
 
@@ -189,11 +172,15 @@ void AdjustmentRow::reread()
     shownValue_ = v;
     const bool standard = atStandard();
     valueButton_->setText(valueText(index_, v));
-    QPalette colours = valueButton_->palette();
     const QColor text = standard ? palette().color(QPalette::Active, QPalette::WindowText) : brand();
-    colours.setColor(QPalette::ButtonText, text);
-    colours.setColor(QPalette::WindowText, text);
-    valueButton_->setPalette(colours);
+    // A new palette lets the looks the button drew go, so it is set only for a new colour.
+    if (shownColour_ != text) {
+        QPalette colours = valueButton_->palette();
+        colours.setColor(QPalette::ButtonText, text);
+        colours.setColor(QPalette::WindowText, text);
+        valueButton_->setPalette(colours);
+        shownColour_ = text;
+    }
     resetIcon_->setDefault(standard);
     slider_->refresh();
 }

@@ -9,6 +9,7 @@
 
 #include "panel/ObservingView.h"
 
+#include <QColor>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -61,4 +62,5 @@ private:
     QPushButton* valueButton_ = nullptr;
     ResetIcon* resetIcon_ = nullptr;
     std::optional<double> shownValue_; // the value the row shows, once it showed one
+    QColor shownColour_;               // the value text's colour, once it was given one
 };

@@ -67,7 +67,9 @@ ModeRow::ModeRow(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     row->addWidget(rateGroup);
     row->addStretch(1);
 
-    observe(&c_);
+    // The row shows the current mode, the modes and the HiDPI settings only: a slider step
+    // or a new status text does not re-read it.
+    observe(&c_, c_.current, c_.modes, c_.hidpi, c_.virtual_);
     reread();
 }
 

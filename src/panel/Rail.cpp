@@ -101,50 +101,39 @@ Rail::Geometry Rail::geometry(const QString& name, double fraction, double cente
     return g;
 }
 
-void Rail::paintTrack(QPainter& p, const QRectF& track) const
+namespace {
+
+// How far the thumb's shadow reaches past the thumb: blurred by 2, one point down, and one
+// more pixel for the smoothed edge.
+constexpr qreal shadowReach = 3;
+
+void paintTrack(QPainter& p, const QString& name, const QRectF& track, QSizeF size, const QColor& page)
 {
-    p.fillRect(rect(), QWidget::palette().color(QPalette::Window));
+    p.fillRect(QRectF(QPointF(0, 0), size), page);
     p.setRenderHint(QPainter::Antialiasing);
-    const QList<QColor> colours = palette(name_);
+    const QList<QColor> colours = Rail::palette(name);
     QLinearGradient gradient(track.topLeft(), track.topRight());
     for (int k = 0; k < colours.size(); ++k)
         gradient.setColorAt(colours.size() > 1 ? qreal(k) / (colours.size() - 1) : 0, colours[k]);
     drawCapsule(p, track, gradient);
 }
 
-void Rail::paintEvent(QPaintEvent*)
+void paintTick(QPainter& p, const Rail::Geometry& g)
 {
-    QPainter p(this);
-    const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
-
-    // The page colour and the track do not change while the thumb moves; drawn once into
-    // an image at the screen's pixels, a step copies the stretch it repaints. A gradient
-    // drawn again into part of the track would not come out with the same pixels. At a
-    // fractional ratio the rail does not lie on whole pixels, so the track is drawn anew.
-    const qreal ratio = devicePixelRatioF();
-    if (ratio == std::round(ratio)) {
-        const QSize pixels = size() * ratio;
-        const QColor page = QWidget::palette().color(QPalette::Window);
-        if (track_.size() != pixels || track_.devicePixelRatio() != ratio || trackPage_ != page) {
-            track_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            track_.setDevicePixelRatio(ratio);
-            QPainter layer(&track_);
-            paintTrack(layer, g.track);
-            trackPage_ = page;
-        }
-        p.drawImage(QPointF(0, 0), track_);
-    } else {
-        paintTrack(p, g.track);
-    }
     p.setRenderHint(QPainter::Antialiasing);
+    drawCapsule(p, g.tick, QColor::fromRgbF(1, 1, 1, 0.7f));
+}
 
+// The brightness fill, the thumb's soft shadow (black at 0.45, blurred by 2, one point
+// down) and the thumb. The fill and the tick never share a pixel (the fill lies in the
+// track, the tick below it), so the tick may be drawn before the fill.
+void paintThumb(QPainter& p, const Rail::Geometry& g)
+{
+    p.setRenderHint(QPainter::Antialiasing);
     if (!g.fill.isEmpty()) drawCapsule(p, g.fill, Qt::white);
 
-    drawCapsule(p, g.tick, QColor::fromRgbF(1, 1, 1, 0.7f));
-
-    // The thumb's soft shadow: black at 0.45, blurred by 2, one point down.
     const QPointF shadowCentre = g.thumb.center() + QPointF(0, 1);
-    const qreal radius = thumbDiameter / 2;
+    const qreal radius = Rail::thumbDiameter / 2;
     QRadialGradient shadow(shadowCentre, radius + 2);
     shadow.setColorAt(0, QColor::fromRgbF(0, 0, 0, 0.45f));
     shadow.setColorAt((radius - 2) / (radius + 2), QColor::fromRgbF(0, 0, 0, 0.45f));
@@ -155,4 +144,91 @@ void Rail::paintEvent(QPaintEvent*)
 
     p.setBrush(Qt::white);
     p.drawEllipse(g.thumb);
+}
+
+QImage layer(QSizeF size, qreal ratio)
+{
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+} // namespace
+
+void Rail::paintWhole(QPainter& p, const QString& name, double fraction, double center, QSizeF size,
+                      const QColor& page)
+{
+    const Geometry g = geometry(name, fraction, center, size);
+    paintTrack(p, name, g.track, size, page);
+    paintTick(p, g);
+    paintThumb(p, g);
+}
+
+void Rail::prepareTracks(qreal ratio)
+{
+    const QSizeF box(size());
+    const QColor page = QWidget::palette().color(QPalette::Window);
+    if (track_.size() == (box * ratio).toSize() && track_.devicePixelRatio() == ratio && trackPage_ == page) return;
+    places_.clear();
+    trackPage_ = page;
+    const Geometry g = geometry(name_, 1, center_, box);
+    track_ = layer(box, ratio);
+    {
+        QPainter p(&track_);
+        paintTrack(p, name_, g.track, box, page);
+        paintTick(p, g);
+    }
+    filled_ = QImage();
+    if (g.fill.isEmpty()) return;
+    // The fill at full length: left of the thumb's stretch every fill is this one, as its
+    // end lies under the thumb.
+    filled_ = track_.copy();
+    QPainter p(&filled_);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCapsule(p, g.fill, Qt::white);
+}
+
+const QImage& Rail::place(const Geometry& g, qreal ratio)
+{
+    const double key = g.thumb.left();
+    if (const QImage* drawn = places_.find(key)) return *drawn;
+    // The stretch on whole device pixels, drawn as the whole rail draws it there.
+    const qreal left = std::max(0.0, std::floor((g.thumb.left() - shadowReach) * ratio)) / ratio;
+    const qreal right = std::min(qreal(width()), std::ceil((g.thumb.right() + shadowReach) * ratio) / ratio);
+    QImage image = layer(QSizeF(right - left, height()), ratio);
+    image.setOffset(QPoint(int(left * ratio), 0));
+    {
+        QPainter p(&image);
+        p.translate(-left, 0);
+        p.drawImage(QPointF(0, 0), track_);
+        paintThumb(p, g);
+    }
+    return places_.keep(key, std::move(image));
+}
+
+void Rail::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QSizeF box(size());
+    const Geometry g = geometry(name_, fraction_, center_, box);
+
+    // At a fractional ratio the rail does not lie on whole pixels: it is drawn anew.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::round(ratio)) {
+        paintWhole(p, name_, fraction_, center_, box, QWidget::palette().color(QPalette::Window));
+        return;
+    }
+
+    // Drawn again into part of the rail, the track's gradient and the smoothed thumb would
+    // not come out with the same pixels, and the two ellipses of the thumb cost more than
+    // all else a step draws. So the track is drawn once into an image, and the stretch
+    // around the thumb once per place it takes; a step copies both.
+    prepareTracks(ratio);
+    const QImage& thumb = place(g, ratio);
+    const qreal left = thumb.offset().x() / ratio;
+    p.drawImage(QPointF(0, 0), track_);
+    // (An empty source would stand for the whole image.)
+    if (!filled_.isNull() && thumb.offset().x() > 0)
+        p.drawImage(QPointF(0, 0), filled_, QRectF(0, 0, thumb.offset().x(), filled_.height()));
+    p.drawImage(QPointF(left, 0), thumb);
 }

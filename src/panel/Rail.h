@@ -5,6 +5,8 @@
 // gets a white fill up to the thumb), on the page colour of its palette. It only draws;
 // mouse input passes through it to the slider underneath.
 
+#include "panel/DrawingCache.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -44,16 +46,30 @@ public:
 
     static constexpr qreal thumbDiameter = 14;
 
+    // The whole rail drawn anew onto `p` (the page colour, the track, the default's tick,
+    // for brightness the fill, the thumb's shadow and the thumb), as a shown rail looks.
+    static void paintWhole(QPainter& p, const QString& name, double fraction, double center, QSizeF size,
+                           const QColor& page);
+
+    // How many drawn thumb places a rail keeps at most; only the rail that drew one last
+    // keeps any.
+    static constexpr int keptPlaces = 100;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    // The page colour and the track's capsule.
-    void paintTrack(QPainter& p, const QRectF& track) const;
+    // The images a step copies from, at whole-number pixel ratios: the page colour, the
+    // track and the tick; for brightness the same with the fill at full length.
+    void prepareTracks(qreal ratio);
+    // The stretch of the rail around the thumb at `thumb`, drawn whole, once per place.
+    const QImage& place(const Geometry& g, qreal ratio);
 
     QString name_;
     double fraction_;
     double center_;
-    QImage track_; // paintTrack's result at the rail's size and pixel ratio
+    QImage track_;  // the page colour, the track and the tick at the rail's size and pixel ratio
+    QImage filled_; // the same with the brightness fill up to the far end; null for other rails
     QColor trackPage_;
+    DrawingCache<double> places_{keptPlaces}; // by the thumb's left edge
 };

@@ -4,6 +4,8 @@
 #include "core/Curve.h"
 #include "core/Tables.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -307,6 +309,40 @@ TEST(CurveAdjusted, MatchesThePlainFormulaBitForBit)
                     << n << " entries, vector " << vi;
         }
     }
+    // A drag of the gains over a fixed contrast, gamma and lift, on two bases in turn:
+    // only the gains change from one adjustment to the next.
+    for (std::size_t n : {256, 4096}) {
+        const Curve bases[2] = {identity(n), curved(n)};
+        for (int step = 0; step < 12; ++step) {
+            const std::vector<double> v = with({{0, 15.0 + 7 * step}, {1, 12}, {2, 15}, {8, -10}, {11, -3.0 * step},
+                                                {6, 10.0 * step - 50}, {13, step - 6.0}, {14, 3}});
+            const Curve& base = bases[step % 2];
+            EXPECT_TRUE(sameBits(base.adjusted(v), plainAdjusted(base, v))) << n << " entries, step " << step;
+        }
+    }
+}
+
+// The tables of a fixed set of vectors on display-like bases, as every earlier version
+// computed them: the ramps written must not change by a bit.
+TEST(CurveAdjusted, GivesTheTablesEarlierVersionsGave)
+{
+    const std::vector<std::vector<double>> vectors = {
+        with({{0, 85}}),                                                   // brightness alone
+        with({{0, 60}, {2, 25}}),                                          // brightness over gamma
+        with({{0, 85}, {1, 12}, {2, 15}, {6, 20}, {8, -10}, {13, 4}, {14, 3}}),
+        with({{1, -80}, {3, -70}, {4, 50}, {5, 40}, {6, -100}, {13, -30}}),
+        with({{1, 80}, {2, 80}, {10, 80}, {12, -80}, {14, -30}, {15, 30}}),
+    };
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (std::size_t n : {256, 4096, 65536}) {
+        const Curve base = curved(n);
+        for (const std::vector<double>& v : vectors) {
+            const Curve out = base.adjusted(v);
+            for (const Table& t : out.rgb)
+                digest.addData(QByteArrayView(reinterpret_cast<const char*>(t.data()), qsizetype(t.size() * sizeof(float))));
+        }
+    }
+    EXPECT_EQ(digest.result().toHex().toStdString(), "409d41db74d2cb5c0bd5e315e3658fe80a1b9f70b1dd95047477aaad0b062cf4");
 }
 
 TEST(CurveAdjusted, NeutralReturnsTheBaseBitForBit)

@@ -4,9 +4,11 @@
 #include "core/KeptOriginal.h"
 #include "core/Tables.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,20 @@ TEST(KeptOriginal, RefusesBytesThatAreNotExactlyARecord)
         {"a NaN value", nan},
     };
     for (const auto& [what, bytes] : bad) EXPECT_FALSE(KeptOriginal::decode(bytes)) << what;
+}
+
+// The bytes of a record, as every earlier version wrote them: a start reads records that
+// an earlier run left on the server.
+TEST(KeptOriginal, WritesTheBytesEarlierVersionsWrote)
+{
+    KeptOriginal one = sample();
+    one.shown.resize(1);
+    const QByteArray bytes = one.encode();
+    ASSERT_EQ(bytes.size(), 4 + 8 + 17 * 8 + 3 * 256 * 4);
+    EXPECT_EQ(bytes.left(12).toHex(), QByteArray("51564b310001000001000000"));
+    const auto digest = [](const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex().toStdString(); };
+    EXPECT_EQ(digest(bytes), std::string("da7a32203f9085856555b71c8044676533d673fe834f6431099ef3cad4d541dc"));
+    EXPECT_EQ(digest(sample().encode()), std::string("4f81fe7f8fd33e61512390535d2c689758531998ae2558bf351078509d267003"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // display's vector, and that a slider drag and a reset each record exactly one undo entry
 // before the whole changed vector goes to the controller.
 
+#include "DarkPage.h"
 #include "SimFixture.h"
 #include "core/Control.h"
 #include "core/Tables.h"
@@ -185,6 +186,39 @@ TEST_F(AdjustmentRowTest, OneDragIsOneUndoEntryHoldingTheValuesFromBeforeIt)
     EXPECT_EQ(c.p->at(2), 30);
     c.undoStep();
     EXPECT_EQ(c.p.get(), before);
+}
+
+// The value button keeps the looks it drew and copies them at later paints; whether a
+// look is drawn for the first time, copied, or drawn again after a new colour let it go,
+// the button looks as a plain push button with its style sheet, palette and text draws
+// itself, pixel for pixel. The suite runs this at device pixel ratio 2 as well.
+TEST_F(AdjustmentRowTest, TheValueLooksAsThePlainButtonDrawsIt)
+{
+    AdjustmentRow row(c, 6); // colour temperature: signed values, −100 to +100
+    darkPage(row);
+    row.resize(320, 30);
+    row.show();
+    QCoreApplication::processEvents();
+    QPushButton* value = row.valueButton();
+    QPushButton plain(&row);
+    plain.setStyleSheet(value->styleSheet());
+    plain.setGeometry(0, 0, value->width(), value->height());
+    plain.lower();
+    std::vector<double> values;
+    for (int v = -100; v <= 100; v += 3) values.push_back(v);
+    for (int v = 100; v >= -100; v -= 9) values.push_back(v); // kept looks, some let go
+    // "0" in the standard's colour, in the brand colour (just off the standard), and back.
+    for (double v : {0.0, -0.5, 0.0, -0.5}) values.push_back(v);
+    int differing = 0;
+    for (double v : values) {
+        put(6, v);
+        plain.setText(value->text());
+        plain.setPalette(value->palette());
+        plain.setFont(value->font());
+        differing += value->grab().toImage().convertToFormat(QImage::Format_RGB32)
+                     != plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    EXPECT_EQ(differing, 0) << "values that look otherwise, of " << values.size();
 }
 
 } // namespace

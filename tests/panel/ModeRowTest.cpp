@@ -4,6 +4,7 @@
 #include "SimFixture.h"
 #include "core/Control.h"
 #include "core/DisplayModeText.h"
+#include "core/Tables.h"
 #include "native/QV.h"
 #include "panel/ModeChoice.h"
 #include "panel/ModeList.h"
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -259,6 +262,37 @@ TEST_F(ModeRowTest, ButtonTogglesItsPopover)
     settle();
     EXPECT_FALSE(row->isOpen(ModeRow::Popover::Rate));
     EXPECT_EQ(row->list(ModeRow::Popover::Rate), nullptr);
+}
+
+// The row re-reads what it shows (the current mode, the modes, the HiDPI settings), not
+// every change of the controller: a slider step or a status text leaves it alone. A text
+// put on its button from outside shows which changes re-read it.
+TEST_F(ModeRowTest, OnlyChangesOfWhatItShowsRereadIt)
+{
+    start({mode(1, 1440, 900, 2, 60), mode(2, 1920, 1200, 1, 0)}, mode(1, 1440, 900, 2, 60));
+    const auto marked = [&]() {
+        row->sizeButton()->setText(QStringLiteral("mark"));
+        return row->sizeButton()->text() == QStringLiteral("mark");
+    };
+    ASSERT_TRUE(marked());
+    std::vector<double> v = neutral;
+    v[0] = 80;
+    c->set(v);
+    c->status = QStringLiteral("다른 상태");
+    settle();
+    EXPECT_EQ(row->sizeButton()->text(), QStringLiteral("mark")) << "re-read for a change it does not show";
+
+    for (const std::function<void()>& change : std::vector<std::function<void()>>{
+             [&]() { c->current = mode(2, 1920, 1200, 1, 0); },
+             [&]() { c->modes = std::vector<DisplayMode>{*c->current.get()}; },
+             [&]() { c->hidpi = !*c->hidpi; },
+             [&]() { c->virtual_ = std::nullopt; },
+         }) {
+        ASSERT_TRUE(marked());
+        change();
+        settle();
+        EXPECT_NE(row->sizeButton()->text(), QStringLiteral("mark"));
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,6 +171,54 @@ TEST(RailTest, ThumbAndFillArePinnedToTheEndsButTheTickIsNot)
     EXPECT_EQ(Rail::travel(15), 1);
     EXPECT_EQ(Rail::travel(10), 1);
     EXPECT_EQ(Rail::travel(16), 2);
+}
+
+// A rail draws its track once and the stretch around its thumb once per place, and copies
+// them at later steps. Whatever the kind of track, the width, the place, and whether the
+// place is drawn for the first time, copied, or drawn again after it was let go, the
+// shown rail is the whole rail drawn anew, pixel for pixel. The suite runs this at device
+// pixel ratio 2 as well.
+TEST(RailTest, EveryThumbPlaceLooksAsTheWholeRailDrawnAnew)
+{
+    const QColor page = QColor::fromRgbF(0.12f, 0.12f, 0.12f);
+    QWidget holder;
+    QPalette colours = holder.palette();
+    colours.setColor(QPalette::Window, page);
+    holder.setPalette(colours);
+    holder.resize(300, 40);
+    struct Case {
+        QString name;
+        int steps; // the values of the row's range
+    };
+    const Case cases[] = {{QStringLiteral("밝기"), 85}, {QStringLiteral("색온도"), 200}, {QStringLiteral("틴트"), 60},
+                          {QStringLiteral("감마 · R"), 160}, {QStringLiteral("대비"), 160}};
+    int compared = 0;
+    for (const Case& k : cases) {
+        for (int width : {150, 211}) {
+            Rail rail(k.name, 0.5, 0.5, &holder);
+            rail.setGeometry(37, 5, width, DefaultSlider::sliderHeight); // away from the window's origin
+            const qreal ratio = holder.devicePixelRatioF();
+            std::vector<int> places;
+            for (int v = 0; v <= k.steps; ++v) places.push_back(v);
+            for (int v = k.steps; v >= 0; v -= 7) places.push_back(v); // kept places, and some let go
+            int differing = 0;
+            for (int v : places) {
+                const double fraction = double(v) / k.steps;
+                rail.setFraction(fraction);
+                const QImage shown = holder.grab(QRect(rail.pos(), rail.size())).toImage().convertToFormat(QImage::Format_RGB32);
+                QImage drawn(rail.size() * ratio, QImage::Format_RGB32);
+                drawn.setDevicePixelRatio(ratio);
+                QPainter p(&drawn);
+                Rail::paintWhole(p, k.name, fraction, 0.5, QSizeF(rail.size()), page);
+                p.end();
+                ASSERT_EQ(shown.size(), drawn.size());
+                differing += shown != drawn;
+                ++compared;
+            }
+            EXPECT_EQ(differing, 0) << k.name.toStdString() << ", " << width << " wide: places that look otherwise";
+        }
+    }
+    EXPECT_GT(compared, 1000);
 }
 
 TEST(ResetIconTest, ClickableOnlyAwayFromTheDefaultAndRunsResetOncePerClick)
