@@ -1,7 +1,10 @@
 #pragma once
 
 // The main of a benchmark that needs widgets: the offscreen platform, a scratch
-// preferences folder and a Qt application around the benchmark run.
+// preferences folder and a Qt application around the benchmark run, with the allocator
+// set up as the program sets it up.
+
+#include "core/HeapReuse.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 
 inline int offscreenBenchmarkMain(int argc, char** argv)
 {
+    keepStoreBuffersForReuse();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());

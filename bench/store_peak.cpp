@@ -6,6 +6,7 @@
 //   bench_store_peak            runs every case and prints a table
 //   bench_store_peak --read D   reads the standard store under config folder D (internal)
 
+#include "core/HeapReuse.h"
 #include "core/SavedAdjustment.h"
 #include "core/Tables.h"
 #include "looks/Look.h"
@@ -143,6 +144,7 @@ struct Case {
 
 int main(int argc, char** argv)
 {
+    keepStoreBuffersForReuse(); // as the program's start does
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--read")) return readStore(args[2]);

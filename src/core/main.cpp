@@ -4,6 +4,7 @@
 
 #include "core/CommandLine.h"
 #include "core/Delegate.h"
+#include "core/HeapReuse.h"
 #include "core/QtTranslations.h"
 #include "core/SelfChecks.h"
 #include "core/SingleInstance.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    keepStoreBuffersForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
