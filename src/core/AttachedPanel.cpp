@@ -1,6 +1,7 @@
 #include "AttachedPanel.h"
 
 #include "panel/RoundedShape.h"
+#include "platform/qt/WindowFocus.h"
 #include "platform/qt/WindowLevels.h"
 
 #include <QEvent>
@@ -24,9 +25,11 @@ bool AttachedPanel::event(QEvent* e)
         emit resignedKey();
         break;
     case QEvent::WindowActivate:
+        heldFocus_ = true;
         emit becameKey();
         break;
     case QEvent::Show:
+        heldFocus_ = false;
         // Before the window is mapped, so the window manager takes it on every desktop.
         WindowLevels::joinAllDesktops(this);
         break;
@@ -37,4 +40,10 @@ bool AttachedPanel::event(QEvent* e)
     if (e->type() == QEvent::Show) emit shown();
     else if (e->type() == QEvent::Hide) emit hidden();
     return handled;
+}
+
+bool AttachedPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (WindowFocus::receivesFocus(eventType, message)) heldFocus_ = true;
+    return QWidget::nativeEvent(eventType, message, result);
 }

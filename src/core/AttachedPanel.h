@@ -10,6 +10,12 @@ class AttachedPanel : public QWidget {
 public:
     explicit AttachedPanel(QWidget* parent = nullptr);
 
+    // Whether the panel has had the keyboard focus since it was last shown. Only then can a
+    // loss of the focus, or of the application's activation, mean that the user left it:
+    // one reported before that is the late echo of the panel's own hiding, which the window
+    // system reports only after waiting a moment for the focus to come back.
+    bool heldFocus() const { return heldFocus_; }
+
 signals:
     // The window lost the keyboard focus.
     void resignedKey();
@@ -20,4 +26,8 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    bool heldFocus_ = false;
 };

@@ -355,16 +355,27 @@ void Delegate::windowDidResignKey()
 {
     QPointer<Delegate> self(this);
     platform().scheduler().async([self]() {
-        if (!self) return;
-        if (self->panel.isVisible() && !self->panel.isActiveWindow() &&
-            QGuiApplication::applicationState() != Qt::ApplicationActive && !self->displaysChanging())
-            self->dismissOnLeaving();
+        if (self && self->panel.isVisible() && !self->panel.isActiveWindow()) self->dismissIfLeft();
     });
 }
 
+// Decided on the next turn, as the loss of the key window is: the window system may report
+// the focus back right behind its loss (a panel hidden and shown again at once).
 void Delegate::applicationDidResignActive()
 {
-    if (!displaysChanging()) dismissOnLeaving();
+    QPointer<Delegate> self(this);
+    platform().scheduler().async([self]() {
+        if (self) self->dismissIfLeft();
+    });
+}
+
+// A panel shown again before the loss of the focus it held last time was reported has not
+// been left: that late report is about the panel's own hiding.
+void Delegate::dismissIfLeft()
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive || displaysChanging()) return;
+    if (panel.isVisible() && !panel.heldFocus()) return;
+    dismissOnLeaving();
 }
 
 void Delegate::displaysChanged()

@@ -74,6 +74,9 @@ private:
     void raiseFloatingWindows();
     void windowDidResignKey();
     void applicationDidResignActive();
+    // Dismisses the panel when the program lost the focus and the user left the panel (the
+    // focus went elsewhere while it showed): not while displays change.
+    void dismissIfLeft();
     void displaysChanged();
     void menuWillOpen();
     bool displaysChanging() const;

@@ -116,6 +116,19 @@ TEST_F(DelegateTest, DismissalWaitsWhileAFileDialogIsOpen)
     c.fileDialog = false;
 }
 
+// The window system may report the loss of the activation and, right behind it, its return
+// (the focus coming back to a panel hidden and shown again at once): by the time the loss is
+// looked at the program is active again, and the panel stays open.
+TEST_F(DelegateTest, ActivationTakenBackAtOnceKeepsThePanel)
+{
+    delegate->present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&delegate->panel));
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive); // and already active again
+    clock.runPending();
+    EXPECT_TRUE(delegate->panel.isVisible());
+}
+
 TEST_F(DelegateTest, PanelKeys)
 {
     Control& c = delegate->c;

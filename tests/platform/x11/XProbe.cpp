@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <iostream>
 #include <QThread>
 #include <cmath>
 #include <poll.h>
+#include <signal.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,6 +52,7 @@ XProbe::XProbe(const QString& display) : display_(display)
 
 XProbe::~XProbe()
 {
+    if (heldManager_) holdWindowManager(false);
     if (!dpy_) return;
     for (unsigned long w : windows_) XDestroyWindow(dpy_, w);
     XSync(dpy_, False);
@@ -348,6 +351,24 @@ bool XProbe::waitForEvent(const std::function<bool(const XEvent*)>& done)
     return false;
 }
 
+bool XProbe::holdWindowManager(bool held)
+{
+    if (!held) {
+        const bool resumed = heldManager_ && ::kill(pid_t(heldManager_), SIGCONT) == 0;
+        heldManager_ = 0;
+        return resumed;
+    }
+    const std::vector<unsigned long> check = property(DefaultRootWindow(dpy_), "_NET_SUPPORTING_WM_CHECK");
+    const std::vector<unsigned long> pid = check.empty() ? check : property(check.front(), "_NET_WM_PID");
+    if (pid.empty() || pid.front() == 0) return false;
+    // Only the fixture's own window manager, never whatever process reuses a stale number.
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid.front()));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "jwm") return false;
+    if (::kill(pid_t(pid.front()), SIGSTOP) != 0) return false;
+    heldManager_ = qint64(pid.front());
+    return true;
+}
+
 bool XProbe::syncWithWindowManager()
 {
     const std::vector<unsigned long> supported = property(DefaultRootWindow(dpy_), "_NET_SUPPORTED");
@@ -616,6 +637,12 @@ void XProbe::setFullScreen(unsigned long window, bool on)
     ev.xclient.data.l[1] = long(atom("_NET_WM_STATE_FULLSCREEN"));
     ev.xclient.data.l[3] = 1;
     XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    sync();
+}
+
+void XProbe::focus(unsigned long window)
+{
+    XSetInputFocus(dpy_, window, RevertToPointerRoot, CurrentTime);
     sync();
 }
 

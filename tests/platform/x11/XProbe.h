@@ -124,6 +124,10 @@ public:
     // The names of the root window's properties that this program's records use.
     QStringList rootRecords();
     void setFullScreen(unsigned long window, bool on);
+    // Gives the window the keyboard focus at once, as the window manager hands it over (a
+    // request of the window manager's own would carry the time of the last event it saw,
+    // and the server ignores one older than the last focus change).
+    void focus(unsigned long window);
     void iconify(unsigned long window);
 
     // ---- input
@@ -147,6 +151,11 @@ public:
     // this call (a screen change, a new window): it answers a frame-extents request, which
     // it reads after those. True at once without a window manager that answers them.
     bool syncWithWindowManager();
+    // Stops or resumes the window manager's process (as it announces itself through
+    // _NET_SUPPORTING_WM_CHECK and _NET_WM_PID), as a loaded machine holds it up: while it
+    // is held, what it should do waits in its queue. False when there is no such process or
+    // it is not jwm. A held window manager is resumed when the probe goes.
+    bool holdWindowManager(bool held);
 
 private:
     unsigned long atom(const char* name);
@@ -160,4 +169,5 @@ private:
     int rrEventBase_ = 0;
     std::vector<unsigned long> crtcEvents_;
     std::vector<unsigned long> windows_;
+    qint64 heldManager_ = 0;
 };

@@ -12,6 +12,8 @@
 #include "core/ModeConfirmation.h"
 #include "panel/ChartCard.h"
 #include "panel/IdentifyBadge.h"
+#include "placement/ArrangeView.h"
+#include "placement/Layout.h"
 #include "platform/Updater.h"
 
 #include <QApplication>
@@ -118,12 +120,51 @@ protected:
         clock.runPending();
     }
     // Events of the window manager arrive for a while after a change.
-    void wait()
+    void letTheWindowManagerCatchUp()
     {
         for (int i = 0; i < 15; ++i) {
             QTest::qWait(100);
             clock.runPending();
         }
+    }
+    // Hands the keyboard focus to another window, as the window manager may while it
+    // re-reads the outputs, and waits until Qt reports the program inactive (it first waits
+    // a moment for the focus to come back) and what that starts has run.
+    void focusGoesTo(unsigned long window)
+    {
+        probe->focus(window);
+        ASSERT_TRUE(waitUntil([&] {
+            clock.runPending();
+            return QGuiApplication::applicationState() != Qt::ApplicationActive;
+        })) << "the program kept the focus";
+        letTheWindowManagerCatchUp();
+    }
+    static QPushButton* button(QWidget* window, const QString& text)
+    {
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+    // Root pixels of a logical point of a mapped window.
+    static QPoint rootOf(QWidget* window, const Rect& frame, QPointF logical)
+    {
+        const double r = frame.width() / window->width();
+        return QPoint(int(frame.minX() + logical.x() * r), int(frame.minY() + logical.y() * r));
+    }
+    // Clicks the button of the countdown with this text where the window manager shows it.
+    void answerCountdown(const QString& text)
+    {
+        ModeConfirmation* prompt = shown<ModeConfirmation>();
+        ASSERT_TRUE(prompt);
+        const std::optional<Rect> frame = mappedFrame(prompt);
+        ASSERT_TRUE(frame);
+        QPushButton* b = button(prompt, text);
+        ASSERT_TRUE(b);
+        const QPoint at = rootOf(prompt, *frame, b->mapTo(prompt, QPointF(b->rect().center())));
+        probe->click(at.x(), at.y());
+        settle();
+        clock.advance(0.3);
+        letTheWindowManagerCatchUp();
     }
 
     NoUpdater updater;
@@ -237,11 +278,64 @@ TEST_F(X11PanelTest, PressesInsideKeepThePanelAndPressesOutsideCloseIt)
     }
 }
 
-// A mode change of the main display, its countdown and its revert leave the panel open
-// where it was; the countdown of a mode change elsewhere sits on that display.
+// The panel hidden and shown again at once, also while the window manager lags behind (held
+// still here, as a loaded machine holds it up): the loss of the focus that the hiding caused
+// is reported only after a moment in which the focus might come back, so it can arrive after
+// the panel shows again and before the window manager has mapped it and handed it the
+// focus. That report is no sign of the user leaving: the panel stays open. Going to another
+// program's window afterwards still closes it, by the loss of the focus alone (the press's
+// own answer waits for a clock that does not move here).
+TEST_F(X11PanelTest, PanelShownAgainAtOnceStaysOpenUntilTheUserLeavesIt)
+{
+    const unsigned long other = probe->createClient(Rect(100, 100, 400, 300));
+    ASSERT_NE(other, 0u) << "jwm did not manage the test window";
+    for (const bool managerLags : {true, false}) {
+        SCOPED_TRACE(managerLags ? "the window manager lagging behind" : "the window manager keeping pace");
+        openPanel();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(waitUntil([&] { return delegate->panel.isActiveWindow(); })) << "the panel never got the focus";
+
+        if (managerLags) {
+            ASSERT_TRUE(probe->holdWindowManager(true)) << "no jwm to hold";
+        }
+        delegate->toggle();
+        delegate->present();
+        for (int i = 0; i < 10; ++i) { // well beyond the moment the focus is waited for
+            QTest::qWait(50);
+            clock.runPending();
+        }
+        const bool shownMeanwhile = delegate->panel.isVisible();
+        if (managerLags) {
+            ASSERT_TRUE(probe->holdWindowManager(false));
+        }
+        EXPECT_TRUE(shownMeanwhile) << "the late report of the focus the hiding took closed the panel";
+        ASSERT_TRUE(mappedFrame(&delegate->panel)) << "the panel shown again was not mapped";
+        settle();
+        clock.runPending();
+        EXPECT_TRUE(delegate->panel.isVisible());
+
+        const std::optional<Rect> target = probe->frame(other);
+        ASSERT_TRUE(target);
+        probe->click(int(target->midX()), int(target->midY()));
+        EXPECT_TRUE(waitUntil([&] {
+            clock.runPending();
+            return !delegate->panel.isVisible();
+        })) << "going to another window left the panel open";
+    }
+}
+
+// A mode change of the main display, its countdown and its answer leave the panel open where
+// it was, also when the window manager hands the focus to another window meanwhile (as it may
+// while it re-reads the outputs): long after the change while the countdown still waits;
+// when the countdown closes on a keep, which changes no display, before a window manager
+// that lags behind (held still here) can give the panel the focus back; and right after a
+// change made without a countdown. The countdown of a mode change elsewhere sits on that
+// display.
 TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
 {
     Control& c = delegate->c;
+    const unsigned long other = probe->createClient(Rect(100, 100, 400, 300));
+    ASSERT_NE(other, 0u) << "jwm did not manage the test window";
     openPanel();
     if (HasFatalFailure()) return;
     const Rect before = *panelFrame;
@@ -249,28 +343,56 @@ TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
 
     changeTo(QStringLiteral("DUMMY0"), 1600);
     if (HasFatalFailure()) return;
-    wait();
+    letTheWindowManagerCatchUp();
     EXPECT_TRUE(delegate->panel.isVisible()) << "the mode change closed the panel";
-    // The user answers with the countdown's "되돌리기" button, well after the change.
-    ModeConfirmation* prompt = shown<ModeConfirmation>();
-    const std::optional<Rect> promptFrame = mappedFrame(prompt);
-    ASSERT_TRUE(promptFrame);
-    QPushButton* revert = nullptr;
-    for (QPushButton* b : prompt->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("되돌리기")) revert = b;
-    ASSERT_TRUE(revert);
+    // Long after the change, while the countdown waits, the focus goes to another window.
+    ASSERT_TRUE(mappedFrame(shown<ModeConfirmation>()));
     clock.advance(10);
-    const double r = promptFrame->width() / prompt->width();
-    const QPoint centre = revert->mapTo(prompt, revert->rect().center());
-    probe->click(int(promptFrame->minX() + centre.x() * r), int(promptFrame->minY() + centre.y() * r));
-    settle();
-    clock.advance(0.3);
-    wait();
+    focusGoesTo(other);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "losing the focus while the countdown waits closed the panel";
+    // The user answers with the countdown's "되돌리기" button.
+    answerCountdown(QStringLiteral("되돌리기"));
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(delegate->panel.isVisible()) << "the revert closed the panel";
     ASSERT_EQ(probe->output(QStringLiteral("DUMMY0")).rect.width(), 1920);
-    const std::optional<Rect> after = mappedFrame(&delegate->panel);
+    std::optional<Rect> after = mappedFrame(&delegate->panel);
     ASSERT_TRUE(after);
     EXPECT_EQ(*after, before) << "the panel moved";
+
+    // The same change kept from the focused countdown long after the change, which changes
+    // no display: the panel takes the focus back, and losing it right after is no leaving.
+    clock.advance(4);
+    changeTo(QStringLiteral("DUMMY0"), 1600);
+    if (HasFatalFailure()) return;
+    ModeConfirmation* prompt = shown<ModeConfirmation>();
+    ASSERT_TRUE(mappedFrame(prompt));
+    QPushButton* keep = button(prompt, QStringLiteral("유지"));
+    ASSERT_TRUE(keep);
+    prompt->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return prompt->isActiveWindow(); })) << "the countdown did not get the focus";
+    clock.advance(10);
+    keep->click();
+    EXPECT_TRUE(waitUntil([&] { return delegate->panel.isActiveWindow(); })) << "the panel did not take the focus back";
+    focusGoesTo(other);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "losing the focus right after the countdown closed closed the panel";
+    ASSERT_EQ(probe->output(QStringLiteral("DUMMY0")).rect.width(), 1600);
+
+    // Back without a countdown; the focus goes elsewhere right after.
+    clock.advance(4);
+    c.confirmChanges = false;
+    changeTo(QStringLiteral("DUMMY0"), 1920);
+    c.confirmChanges = true;
+    if (HasFatalFailure()) return;
+    letTheWindowManagerCatchUp();
+    ASSERT_EQ(probe->output(QStringLiteral("DUMMY0")).rect.width(), 1920);
+    focusGoesTo(other);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "losing the focus right after a display change closed the panel";
+    after = mappedFrame(&delegate->panel);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, before) << "the panel is not back where it was";
 
     // A mode change of the middle display: its countdown is there, not over the panel.
     changeTo(QStringLiteral("DUMMY1"), 1600);
@@ -281,7 +403,7 @@ TEST_F(X11PanelTest, PanelStaysOpenThroughTheModeChangesItStarts)
     EXPECT_TRUE(middle.contains(*countdown)) << countdown->minX() << "," << countdown->minY();
     EXPECT_NEAR(countdown->midX(), middle.midX(), 2);
     c.finish(false);
-    wait();
+    letTheWindowManagerCatchUp();
     EXPECT_TRUE(delegate->panel.isVisible());
 }
 
@@ -317,7 +439,7 @@ TEST_F(X11PanelTest, PanelTopEdgeStaysToThePixelThroughDisplayChanges)
 
         arrange(k.moved);
         if (HasFatalFailure()) return;
-        wait();
+        letTheWindowManagerCatchUp();
         std::optional<Rect> now = mappedFrame(&delegate->panel);
         ASSERT_TRUE(now);
         EXPECT_EQ(now->minY(), top) << "after another display moved";
@@ -326,7 +448,7 @@ TEST_F(X11PanelTest, PanelTopEdgeStaysToThePixelThroughDisplayChanges)
             changeTo(d0, width);
             if (HasFatalFailure()) return;
             c.finish(true);
-            wait();
+            letTheWindowManagerCatchUp();
             now = mappedFrame(&delegate->panel);
             ASSERT_TRUE(now);
             EXPECT_EQ(now->minY(), probe->output(d0).rect.minY() + 5 * r) << "after the mode " << width << " was kept";
@@ -334,6 +456,87 @@ TEST_F(X11PanelTest, PanelTopEdgeStaysToThePixelThroughDisplayChanges)
         EXPECT_EQ(now->minY(), top);
         delegate->toggle();
     }
+}
+
+// Dragging a display in the panel's arrangement view writes the new arrangement and starts
+// the countdown; the panel stays open through it, also when the focus goes to another window
+// long after the drag while the countdown waits, and right after the answer, whether it keeps
+// the dragged arrangement or puts the earlier one back.
+TEST_F(X11PanelTest, PanelStaysOpenThroughTheArrangementDragsItStarts)
+{
+    Control& c = delegate->c;
+    const unsigned long other = probe->createClient(Rect(100, 100, 400, 300));
+    ASSERT_NE(other, 0u) << "jwm did not manage the test window";
+    openPanel();
+    if (HasFatalFailure()) return;
+    c.arranging = true;
+    ArrangeView* view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        clock.runPending();
+        view = delegate->panel.findChild<ArrangeView*>();
+        return view && view->isVisible();
+    })) << "no arrangement view";
+    QWidget* canvas = view->findChild<QWidget*>(QStringLiteral("ArrangeCanvas"));
+    ASSERT_TRUE(canvas);
+    settle();
+
+    // Drags the display's tile with the pointer by a translation in display points.
+    const auto drag = [&](const QString& output, Size by) {
+        const ArrangeView::CanvasGeometry g = ArrangeView::canvasGeometry(
+            view->model().frames, Size{double(canvas->width()), double(canvas->height())});
+        const auto tile = g.tiles.find(id(output));
+        ASSERT_NE(tile, g.tiles.end());
+        const QPoint from = rootOf(&delegate->panel, *panelFrame, canvas->mapTo(&delegate->panel, tile->second.center()));
+        const double r = panelFrame->width() / delegate->panel.width();
+        probe->move(from.x(), from.y());
+        settle();
+        probe->button(1, true);
+        settle();
+        for (int step = 1; step <= 5; ++step) {
+            probe->move(int(from.x() + by.width * g.scale * r * step / 5), int(from.y() + by.height * g.scale * r * step / 5));
+            settle();
+        }
+        probe->button(1, false);
+        settle();
+        letTheWindowManagerCatchUp();
+        ASSERT_TRUE(shown<ModeConfirmation>()) << "the drag started no countdown";
+        EXPECT_TRUE(delegate->panel.isVisible()) << "the drag's arrangement change closed the panel";
+    };
+    const QString moved = QStringLiteral("DUMMY2");
+    const Rect start = probe->output(moved).rect;
+
+    // Below the middle display; long after the drag the focus goes elsewhere; kept.
+    drag(moved, Size{-1920, 1080});
+    if (HasFatalFailure()) return;
+    const Rect dragged = probe->output(moved).rect;
+    ASSERT_NE(dragged, start) << "the drag changed nothing";
+    clock.advance(10);
+    focusGoesTo(other);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "losing the focus while the countdown waits closed the panel";
+    answerCountdown(QStringLiteral("유지"));
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "keeping the arrangement closed the panel";
+    focusGoesTo(other);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "losing the focus right after the keep closed the panel";
+    EXPECT_EQ(probe->output(moved).rect, dragged);
+
+    // Back up beside it, then reverted: the kept arrangement returns.
+    clock.advance(4);
+    drag(moved, Size{1920, -1080});
+    if (HasFatalFailure()) return;
+    EXPECT_NE(probe->output(moved).rect, dragged) << "the second drag changed nothing";
+    answerCountdown(QStringLiteral("되돌리기"));
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "the revert closed the panel";
+    EXPECT_EQ(probe->output(moved).rect, dragged) << "the revert did not put the arrangement back";
+    focusGoesTo(other);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(delegate->panel.isVisible()) << "losing the focus right after the revert closed the panel";
+    const std::optional<Rect> after = mappedFrame(&delegate->panel);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, *panelFrame) << "the panel moved";
 }
 
 } // namespace
