@@ -172,6 +172,9 @@ public:
     std::optional<Rect> workArea(quint32 desktop);
     // The struts published by the clients and by the top-level windows.
     std::vector<X11Strut> struts();
+    // The root rectangles of the dock windows on screen (_NET_WM_WINDOW_TYPE_DOCK), managed
+    // or not: a tray that publishes no strut still holds its edge.
+    std::vector<Rect> docks();
     Xid activeWindow();
 
     // ---- keys
@@ -193,6 +196,7 @@ private:
     void readModifierMasks();
     // Reads a property of 32-bit items (CARDINAL, ATOM, WINDOW); none when it is absent.
     std::optional<std::vector<unsigned long>> longProperty(Xid window, const char* name, unsigned long type);
+    std::vector<Xid> topLevelWindows();
 
     _XDisplay* dpy_ = nullptr;
     unsigned long root_ = 0;

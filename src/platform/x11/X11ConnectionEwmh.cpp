@@ -191,11 +191,9 @@ std::optional<Rect> X11Connection::workArea(quint32 desktop)
     return Rect(double(long((*a)[i])), double(long((*a)[i + 1])), double((*a)[i + 2]), double((*a)[i + 3]));
 }
 
-std::vector<X11Strut> X11Connection::struts()
+// The managed clients and the root's children: docks and panels are often not managed.
+std::vector<X11Connection::Xid> X11Connection::topLevelWindows()
 {
-    std::vector<X11Strut> out;
-    if (!isAlive()) return out;
-    // Docks and panels are often not managed, so the top-level windows are read as well.
     std::vector<Xid> windows = clientList().value_or(std::vector<Xid>{});
     {
         Trap trap(*this);
@@ -209,7 +207,14 @@ std::vector<X11Strut> X11Connection::struts()
     }
     std::sort(windows.begin(), windows.end());
     windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
-    for (Xid w : windows) {
+    return windows;
+}
+
+std::vector<X11Strut> X11Connection::struts()
+{
+    std::vector<X11Strut> out;
+    if (!isAlive()) return out;
+    for (Xid w : topLevelWindows()) {
         auto partial = longProperty(w, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
         X11Strut s;
         if (partial && partial->size() >= 12) {
@@ -229,6 +234,25 @@ std::vector<X11Strut> X11Connection::struts()
         XWindowAttributes attributes;
         if (XGetWindowAttributes(dpy_, w, &attributes) && trap.sync() == 0 && attributes.map_state == IsViewable)
             out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<Rect> X11Connection::docks()
+{
+    std::vector<Rect> out;
+    if (!isAlive()) return out;
+    const unsigned long dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    for (Xid w : topLevelWindows()) {
+        const auto types = longProperty(w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        if (!types || std::find(types->begin(), types->end(), dock) == types->end()) continue;
+        Trap trap(*this);
+        XWindowAttributes attributes;
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes(dpy_, w, &attributes) && attributes.map_state == IsViewable &&
+            XTranslateCoordinates(dpy_, w, root_, 0, 0, &x, &y, &child) && trap.sync() == 0)
+            out.push_back(Rect(x, y, attributes.width, attributes.height));
     }
     return out;
 }

@@ -59,6 +59,26 @@ Rect withoutReserved(const Rect& display, const std::vector<std::pair<int, Rect>
     return Rect(x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
 }
 
+// The docks along an edge of `display` (root pixels) as the areas they hold, for where the
+// work area says nothing about the display: a dock across the display's whole width at its
+// top or bottom, or across its whole height at its left or right.
+std::vector<std::pair<int, Rect>> dockEdges(const std::vector<Rect>& docks, const Rect& display)
+{
+    std::vector<std::pair<int, Rect>> out;
+    for (const Rect& d : docks) {
+        const Rect o = d.intersected(display);
+        if (o.isNull() || o.isEmpty()) continue;
+        if (o.width() >= display.width()) {
+            if (o.maxY() >= display.maxY()) out.push_back({3, o});
+            else if (o.minY() <= display.minY()) out.push_back({2, o});
+        } else if (o.height() >= display.height()) {
+            if (o.minX() <= display.minX()) out.push_back({0, o});
+            else if (o.maxX() >= display.maxX()) out.push_back({1, o});
+        }
+    }
+    return out;
+}
+
 // Global display points (y down from the main display's top) to the screens' bottom-left
 // coordinates.
 Rect flipped(const Rect& r, double mainHeight) { return Rect(r.minX(), mainHeight - r.maxY(), r.width(), r.height()); }
@@ -82,8 +102,10 @@ std::vector<Screen> X11Desktop::screens() const
     const std::vector<X11Strut> struts = d_->x->struts();
     const auto reserved = reservedAreas(struts, layout.width, layout.height);
     std::optional<Rect> workArea;
+    std::vector<Rect> docks;
     if (struts.empty())
         if (const std::optional<quint32> desktop = d_->x->currentDesktop()) workArea = d_->x->workArea(*desktop);
+    if (workArea) docks = d_->x->docks();
 
     std::vector<DisplayID> order{main};
     for (const X11Layout::Output& o : layout.outputs)
@@ -101,6 +123,7 @@ std::vector<Screen> X11Desktop::screens() const
             // says nothing about it.
             const Rect inside = visible.intersected(*workArea);
             if (!inside.isNull() && !inside.isEmpty() && workArea->contains(root.center())) visible = inside;
+            else visible = withoutReserved(visible, dockEdges(docks, root));
         }
         Screen s;
         s.screenNumber = QVariant::fromValue<DisplayID>(id);

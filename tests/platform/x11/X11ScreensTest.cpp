@@ -22,7 +22,7 @@ TEST_F(X11ServerTest, ScreensHaveBottomLeftFramesAndTheWorkAreaAsVisibleFrame)
 
     // The right-hand display below the left one: its frame lies below y = 0. jwm's work
     // area then covers only the middle display; the others keep their whole frame rather
-    // than nothing.
+    // than nothing, less the tray that stays along the bottom of the main one.
     ASSERT_TRUE(probe->xrandr({"--fb", "3840x2160", "--output", "DUMMY2", "--pos", "0x1080"}));
     ASSERT_TRUE(waitUntil([&] { return desktop->screens()[2].frame == Rect(0, -1080, 1920, 1080); }));
     screens = desktop->screens();
@@ -32,6 +32,16 @@ TEST_F(X11ServerTest, ScreensHaveBottomLeftFramesAndTheWorkAreaAsVisibleFrame)
         EXPECT_FALSE(s.visibleFrame.isEmpty());
         EXPECT_TRUE(s.frame.contains(s.visibleFrame));
     }
+    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 25, 1920, 1055));
+    EXPECT_EQ(screens[2].visibleFrame, screens[2].frame);
+
+    // The right-hand display below the middle one: the work area covers the middle column
+    // and misses the main display, whose tray still holds its bottom edge.
+    ASSERT_TRUE(probe->xrandr({"--fb", "3840x2160", "--output", "DUMMY2", "--pos", "1920x1080"}));
+    ASSERT_TRUE(waitUntil([&] { return desktop->screens()[2].frame == Rect(1920, -1080, 1920, 1080); }));
+    screens = desktop->screens();
+    EXPECT_EQ(screens[0].visibleFrame, Rect(0, 25, 1920, 1055));
+    EXPECT_EQ(screens[2].visibleFrame, screens[2].frame);
 }
 
 TEST_F(X11ServerTest, StrutsOfADockTakeOnlyTheirDisplaysSpace)
