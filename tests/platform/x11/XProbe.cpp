@@ -236,8 +236,40 @@ bool XProbe::resetLayout()
     }
     sync();
     // The window manager follows the new layout before the test goes on: a window mapped
-    // while it still holds the old one would be placed by it.
-    return ok && connectedOutputs().size() == 3 && syncWithWindowManager();
+    // while it still holds the old one would be placed by it. Answering a request is not
+    // enough: after a layout the program itself configured, jwm can take a while to re-read
+    // the screen, and until then it keeps a new window inside the old work area.
+    return ok && connectedOutputs().size() == 3 && syncWithWindowManager() && windowManagerSees(Size{5760, 1080});
+}
+
+bool XProbe::windowManagerSees(const Size& screen)
+{
+    const auto published = [&] {
+        const std::vector<unsigned long> g = property(DefaultRootWindow(dpy_), "_NET_DESKTOP_GEOMETRY");
+        return g.size() >= 2 ? std::optional<Size>(Size{double(g[0]), double(g[1])}) : std::nullopt;
+    };
+    if (!published()) return true; // a window manager that publishes no geometry
+    QElapsedTimer t;
+    t.start();
+    bool nudged = false;
+    while (published() != screen) {
+        // jwm can miss a change back to a size it held before; a second change of the
+        // screen size makes it read the screen again.
+        if (!nudged && t.elapsed() > 500) {
+            nudged = true;
+            const QString fb = QStringLiteral("%1x%2").arg(screen.width).arg(screen.height);
+            const QString other = QStringLiteral("%1x%2").arg(screen.width).arg(screen.height + 1);
+            xrandr({"--fb", other});
+            xrandr({"--fb", fb});
+            syncWithWindowManager();
+        }
+        if (t.elapsed() > 5000) {
+            std::cerr << "the window manager still holds the screen of the earlier layout\n";
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 void XProbe::setEdid(const QString& name, const QByteArray& edid)

@@ -151,6 +151,9 @@ public:
     // this call (a screen change, a new window): it answers a frame-extents request, which
     // it reads after those. True at once without a window manager that answers them.
     bool syncWithWindowManager();
+    // Waits until the window manager publishes this screen size as its desktop (true at
+    // once for one that publishes none).
+    bool windowManagerSees(const Size& screen);
     // Stops or resumes the window manager's process (as it announces itself through
     // _NET_SUPPORTING_WM_CHECK and _NET_WM_PID), as a loaded machine holds it up: while it
     // is held, what it should do waits in its queue. False when there is no such process or
