@@ -13,7 +13,6 @@
 #include "saturation/Saturation.h"
 #include "split/Zones.h"
 
-#include <algorithm>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>

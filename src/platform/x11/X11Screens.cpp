@@ -102,10 +102,10 @@ std::vector<Screen> X11Desktop::screens() const
     const std::vector<X11Strut> struts = d_->x->struts();
     const auto reserved = reservedAreas(struts, layout.width, layout.height);
     std::optional<Rect> workArea;
-    std::vector<Rect> docks;
+    // Read only when the work area misses a display (a few round trips to the server).
+    std::optional<std::vector<Rect>> docks;
     if (struts.empty())
         if (const std::optional<quint32> desktop = d_->x->currentDesktop()) workArea = d_->x->workArea(*desktop);
-    if (workArea) docks = d_->x->docks();
 
     std::vector<DisplayID> order{main};
     for (const X11Layout::Output& o : layout.outputs)
@@ -123,7 +123,10 @@ std::vector<Screen> X11Desktop::screens() const
             // says nothing about it.
             const Rect inside = visible.intersected(*workArea);
             if (!inside.isNull() && !inside.isEmpty() && workArea->contains(root.center())) visible = inside;
-            else visible = withoutReserved(visible, dockEdges(docks, root));
+            else {
+                if (!docks) docks = d_->x->docks();
+                visible = withoutReserved(visible, dockEdges(*docks, root));
+            }
         }
         Screen s;
         s.screenNumber = QVariant::fromValue<DisplayID>(id);
