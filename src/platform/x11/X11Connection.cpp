@@ -217,6 +217,16 @@ bool X11Connection::selectRaw()
     return trap.sync() == 0;
 }
 
+bool X11Connection::selectRestacking(bool on)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    // The only core events this connection takes on the root (key presses of grabs come
+    // whatever the mask).
+    XSelectInput(dpy_, root_, on ? SubstructureNotifyMask : NoEventMask);
+    return trap.sync() == 0;
+}
+
 bool X11Connection::selectPowerEvents()
 {
     if (!isAlive() || dpmsOpcode_ < 0) return false;
@@ -254,6 +264,19 @@ Bool scanForScreenChange(Display*, XEvent* event, XPointer arg)
         if (event->xany.serial > state->newest) state->newest = event->xany.serial;
     return False; // take nothing off the queue
 }
+
+// The child of the root that an event says was mapped, configured or raised to the top;
+// 0 for any other event.
+Window restackedChild(const XEvent& ev, Window root)
+{
+    switch (ev.type) {
+    case ConfigureNotify: return ev.xconfigure.event == root ? ev.xconfigure.window : 0;
+    case MapNotify: return ev.xmap.event == root ? ev.xmap.window : 0;
+    case CirculateNotify:
+        return ev.xcirculate.event == root && ev.xcirculate.place == PlaceOnTop ? ev.xcirculate.window : 0;
+    default: return 0;
+    }
+}
 }
 
 unsigned long X11Connection::queuedScreenChange()
@@ -286,6 +309,11 @@ std::vector<X11Connection::Event> X11Connection::takeEvents()
             e.kind = ev.type == KeyPress ? Event::Kind::KeyDown : Event::Kind::KeyUp;
             e.keycode = ev.xkey.keycode;
             e.modifiers = ev.xkey.state & modifierBits & ~(LockMask | numLockMask_);
+            out.push_back(e);
+        } else if (const Window child = restackedChild(ev, root_)) {
+            Event e;
+            e.kind = Event::Kind::Restacked;
+            e.window = child;
             out.push_back(e);
         } else if (ev.type == MappingNotify) {
             XRefreshKeyboardMapping(&ev.xmapping);

@@ -49,11 +49,13 @@ public:
             RawKeyDown,    // raw key press anywhere, whichever window has the focus
             PowerOn,       // the monitors' power level went back to on
             PowerSaving,   // standby, suspend or off
+            Restacked,     // the root's child `window` was mapped, configured or raised
         };
         Kind kind = Kind::ScreenChanged;
         unsigned keycode = 0;
         unsigned modifiers = 0; // X modifier state with the lock keys removed
         int button = 0;
+        unsigned long window = 0;
     };
     // Asks for RandR change events on the root window.
     bool selectScreenChanges();
@@ -63,6 +65,9 @@ public:
     bool selectRawKeys(bool on);
     // The Qt::Key value of a key code, 0 for keys without one here.
     int qtKeyOf(unsigned keycode);
+    // Asks for the root's children being mapped, configured or restacked (or stops asking):
+    // what may bring a window up over one of ours.
+    bool selectRestacking(bool on);
     // Asks for DPMS power-level events (DPMS 1.2); false when the server has none.
     bool selectPowerEvents();
     // Whether events wait in Xlib's queue, read from the socket already (without any I/O).
@@ -118,6 +123,8 @@ public:
     Xid createStrip(int x, int y, int width, int height, double grey);
     // Raises a window above all others again.
     void raise(Xid window);
+    // Whether `top` is the root's topmost child and `below` the one right under it.
+    bool stackedOnTop(Xid below, Xid top);
     void destroyWindow(Xid window);
     // The primary output, 0 for none.
     Xid primaryOutput();

@@ -112,6 +112,21 @@ void X11Connection::raise(Xid window)
     trap.sync();
 }
 
+bool X11Connection::stackedOnTop(Xid below, Xid top)
+{
+    if (!isAlive()) return false;
+    Trap trap(*this);
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    bool onTop = false;
+    if (XQueryTree(dpy_, root_, &rootReturn, &parent, &children, &count) && children) {
+        onTop = count >= 2 && children[count - 1] == top && children[count - 2] == below; // bottom to top
+        XFree(children);
+    }
+    return trap.sync() == 0 && onTop;
+}
+
 void X11Connection::destroyWindow(Xid window)
 {
     if (!isAlive() || !window) return;

@@ -145,6 +145,7 @@ void X11Desktop::State::drain()
     }
     const std::vector<X11Connection::Event> batch = x->takeEvents();
     bool screenChanged = false;
+    bool restacked = false;
     for (const X11Connection::Event& e : batch) {
         switch (e.kind) {
         case X11Connection::Event::Kind::ScreenChanged:
@@ -201,6 +202,10 @@ void X11Desktop::State::drain()
             }
             break;
         }
+        case X11Connection::Event::Kind::Restacked:
+            // The strips' own raises come back as events too.
+            restacked = restacked || (e.window != dividerStrips[0] && e.window != dividerStrips[1]);
+            break;
         case X11Connection::Event::Kind::PowerOn:
             notifier->post([this] { emit events->screensDidWake(); });
             break;
@@ -213,6 +218,7 @@ void X11Desktop::State::drain()
         invalidate();
         postScreenChange();
     }
+    if (restacked) keepDividerOnTop();
     if (!x->isAlive()) drain();
 }
 

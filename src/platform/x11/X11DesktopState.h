@@ -107,6 +107,12 @@ struct X11Desktop::State {
     // The boundary between them (root pixels: x, top, height) and the divider's strips.
     int boundaryX = 0, boundaryY = 0, boundaryHeight = 0;
     std::array<Xid, 2> dividerStrips{};
+    // Raises the strips when a window has come up over them. Another program that keeps
+    // its own window on top would answer each raise with one of its own; the raises made
+    // this way between two showings of the divider are limited, so the two cannot take
+    // turns without end.
+    void keepDividerOnTop();
+    int dividerRaisesLeft = 0;
 
     bool screenChangePosted = false;
     bool drainPosted = false;

@@ -83,6 +83,10 @@ std::optional<std::array<Rect, 2>> X11Desktop::halves() const
     return std::array<Rect, 2>{*left, *right};
 }
 
+// How often the strips rise by themselves over windows that came up over them between two
+// showings (the split's watchdog shows the divider again every 0.8 s).
+constexpr int dividerRaises = 20;
+
 void X11Desktop::showDivider(bool shown)
 {
     if (!d_->x) return;
@@ -92,16 +96,29 @@ void X11Desktop::showDivider(bool shown)
             d_->x->destroyWindow(w);
             w = 0;
         }
+        d_->x->selectRestacking(false);
         return;
     }
+    d_->dividerRaisesLeft = dividerRaises;
     if (strips[0] && strips[1]) {
         for (const State::Xid w : strips) d_->x->raise(w);
         return;
     }
+    // Told of every window that is mapped or restacked from here, so that the strips rise
+    // over one the window manager raises or maps later, not only at the next showing.
+    d_->x->selectRestacking(true);
     // The last column of the left half dark, the first of the right half light, as the
     // edges of two neighbouring screens.
     strips[0] = d_->x->createStrip(d_->boundaryX - 1, d_->boundaryY, 1, d_->boundaryHeight, 0.12);
     strips[1] = d_->x->createStrip(d_->boundaryX, d_->boundaryY, 1, d_->boundaryHeight, 0.78);
+}
+
+void X11Desktop::State::keepDividerOnTop()
+{
+    if (!dividerStrips[0] || !dividerStrips[1] || dividerRaisesLeft <= 0) return;
+    if (x->stackedOnTop(dividerStrips[0], dividerStrips[1])) return;
+    --dividerRaisesLeft;
+    for (const Xid w : dividerStrips) x->raise(w);
 }
 
 void X11Desktop::remove()

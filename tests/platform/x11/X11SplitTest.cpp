@@ -153,6 +153,19 @@ TEST_F(X11SplitTest, TheDividerIsALineAboveAllWindowsAtTheBoundaryThatClicksPass
             if (u.rect.width() == 1) out.push_back(u);
         return out;
     };
+    // Both strips shown, over every window given, once the server has what the program and
+    // the window manager sent it so far.
+    const auto above = [&](const std::vector<unsigned long>& windows) {
+        return waitUntil([&] {
+            probe->sync();
+            const std::vector<XProbe::Unmanaged> line = strips();
+            if (line.size() != 2) return false;
+            for (const unsigned long w : windows)
+                for (const XProbe::Unmanaged& u : line)
+                    if (u.stackPosition < probe->stackPosition(w)) return false;
+            return true;
+        });
+    };
     const pid_t owner = ::getppid();
     const unsigned long window = probe->createClient(Rect(2200, 300, 1400, 500), owner);
     ASSERT_NE(window, 0u);
@@ -164,7 +177,9 @@ TEST_F(X11SplitTest, TheDividerIsALineAboveAllWindowsAtTheBoundaryThatClicksPass
         SCOPED_TRACE(percent);
         zones.choose(*c, percent);
         ASSERT_TRUE(zones.active) << c->status->toStdString();
-        probe->sync();
+        // The window manager may restack its windows on learning of the new screens.
+        ASSERT_TRUE(probe->syncWithWindowManager());
+        EXPECT_TRUE(above({window}));
         std::vector<XProbe::Unmanaged> line = strips();
         ASSERT_EQ(line.size(), 2u);
         std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.rect.minX() < b.rect.minX(); });
@@ -175,15 +190,20 @@ TEST_F(X11SplitTest, TheDividerIsALineAboveAllWindowsAtTheBoundaryThatClicksPass
             EXPECT_NEAR(int((line[0].colour >> shift) & 0xff), 31, 2);  // 12 % grey
             EXPECT_NEAR(int((line[1].colour >> shift) & 0xff), 199, 2); // 78 % grey
         }
-        for (const XProbe::Unmanaged& u : line) {
-            EXPECT_FALSE(u.takesInput);
-            EXPECT_GT(u.stackPosition, probe->stackPosition(window));
-        }
-        // A window raised over it is overtaken again at the next watchdog tick.
+        for (const XProbe::Unmanaged& u : line) EXPECT_FALSE(u.takesInput);
+        // A window the window manager raises late, after a watchdog tick (as on a loaded
+        // machine), goes under the divider again without waiting for the next tick.
+        ASSERT_TRUE(probe->holdWindowManager(true));
         probe->raise(window);
         clock.advance(0.8);
-        probe->sync();
-        for (const XProbe::Unmanaged& u : strips()) EXPECT_GT(u.stackPosition, probe->stackPosition(window));
+        ASSERT_TRUE(probe->holdWindowManager(false));
+        ASSERT_TRUE(probe->syncWithWindowManager());
+        EXPECT_TRUE(above({window}));
+        // So does a window that comes up after the divider.
+        const unsigned long later = probe->createClient(Rect(boundary - 300, 400, 600, 300), owner);
+        ASSERT_NE(later, 0u);
+        EXPECT_TRUE(above({window, later}));
+        probe->destroy(later);
         // The menu's setting takes it away and brings it back at once.
         zones.divider = false;
         probe->sync();
