@@ -7,7 +7,34 @@
 #include "placement/Layout.h"
 #include "placement/WindowPlacement.h"
 
+#include <sstream>
 #include <unistd.h>
+
+namespace {
+
+std::string text(const Rect& r)
+{
+    std::ostringstream out;
+    out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    return out.str();
+}
+
+// What the program saw of the windows, for a capture that missed one: which of the
+// capture's conditions failed is then in the test's output.
+std::string seenWindows()
+{
+    std::ostringstream out;
+    const std::optional<std::vector<WindowInfo>> list =
+        platform().windows().windowList(OnScreenOnly | ExcludeDesktopElements, 0);
+    if (!list) return "no window list";
+    out << list->size() << " windows on screen:";
+    for (const WindowInfo& w : *list)
+        out << "\n  " << w.number << " pid " << w.ownerPID.value_or(-1) << " layer " << w.layer.value_or(-1) << " at "
+            << (w.bounds ? text(*w.bounds) : std::string("?"));
+    return out.str();
+}
+
+} // namespace
 
 TEST_F(X11PlatformTest, DraggedArrangementIsCommittedAndTheServerShowsTheNewOrigins)
 {
@@ -54,7 +81,8 @@ TEST_F(X11PlatformTest, WindowCapturedOnOneOutputIsRestoredOntoAnother)
     const std::vector<WindowPlacement> captured = WindowPlacement::capture(left);
     const auto it = std::find_if(captured.begin(), captured.end(),
                                  [&](const WindowPlacement& w) { return w.window.window == window; });
-    ASSERT_NE(it, captured.end()) << "the test window was not captured";
+    ASSERT_NE(it, captured.end()) << "the test window " << window << " (frame " << text(frame)
+                                  << ") was not captured; " << seenWindows();
     EXPECT_EQ(it->window.pid, owner);
     EXPECT_EQ(it->rect, frame);
     EXPECT_EQ(it->origin, Rect(0, 0, 1920, 1080));
