@@ -26,8 +26,9 @@ public:
     // first; none when either is gone.
     virtual std::optional<std::array<Rect, 2>> halves() const = 0;
     // Shows or hides the line at the halves' boundary: a dark and a light strip of one
-    // pixel each, on either side of it, above all other windows and taking no input.
-    // Showing it again raises it above windows that came up since. It goes with the halves.
+    // pixel each, on either side of it, above all other windows and taking no input; a
+    // window raised or mapped over it later has it rise over that window again, and
+    // showing it again raises it as well. It goes with the halves.
     virtual void showDivider(bool shown) = 0;
     // Removes the halves this program made and puts the earlier primary output back;
     // nothing happens without them.
