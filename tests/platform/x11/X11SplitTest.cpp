@@ -219,6 +219,22 @@ TEST_F(X11SplitTest, TheDividerIsALineAboveAllWindowsAtTheBoundaryThatClicksPass
     probe->destroy(window);
 }
 
+TEST_F(X11SplitTest, TheDividerGivesWayToAProgramThatKeepsItsOwnWindowOnTop)
+{
+    const std::unique_ptr<Control> c = makeControl();
+    c->selected = id("DUMMY1");
+    Zones& zones = Zones::shared();
+    zones.divider = true;
+    zones.choose(*c, 70);
+    ASSERT_TRUE(zones.active) << c->status->toStdString();
+    // The two would take turns on top without end; the divider stops rising by itself
+    // after a few turns, until the watchdog shows it again.
+    const int raises = probe->keepOnTop(Rect(1920 + 1200, 200, 300, 300), 1.5);
+    EXPECT_GT(raises, 0);
+    EXPECT_LE(raises, 25);
+    zones.end();
+}
+
 TEST_F(X11SplitTest, QuittingPutsThePrimaryOutputBack)
 {
     const std::unique_ptr<Control> c = makeControl();

@@ -586,6 +586,52 @@ void XProbe::raise(unsigned long window)
     XSync(dpy_, False);
 }
 
+int XProbe::keepOnTop(const Rect& rect, double seconds)
+{
+    const Window root = DefaultRootWindow(dpy_);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    const Window w = XCreateWindow(dpy_, root, int(rect.x()), int(rect.y()), unsigned(rect.width()),
+                                   unsigned(rect.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                   CWOverrideRedirect, &a);
+    XWindowAttributes before{};
+    XGetWindowAttributes(dpy_, root, &before);
+    XSelectInput(dpy_, root, before.your_event_mask | SubstructureNotifyMask);
+    XMapRaised(dpy_, w);
+    XSync(dpy_, False);
+    const auto onTop = [&] {
+        Window r = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        const bool top = XQueryTree(dpy_, root, &r, &parent, &children, &n) && n > 0 && children[n - 1] == w;
+        if (children) XFree(children);
+        return top;
+    };
+    int raises = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < qint64(seconds * 1000)) {
+        bool restacked = false;
+        while (XPending(dpy_)) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+            keepCrtcChange(ev);
+            restacked = restacked || ((ev.type == ConfigureNotify || ev.type == MapNotify) && ev.xany.window != w);
+        }
+        if (restacked && !onTop()) {
+            XRaiseWindow(dpy_, w);
+            XSync(dpy_, False);
+            ++raises;
+        }
+        QCoreApplication::processEvents(); // the program on the test's side answers
+        QThread::msleep(1);
+    }
+    XSelectInput(dpy_, root, before.your_event_mask);
+    XDestroyWindow(dpy_, w);
+    XSync(dpy_, False);
+    return raises;
+}
+
 std::vector<XProbe::Unmanaged> XProbe::unmanaged()
 {
     std::vector<Unmanaged> out;

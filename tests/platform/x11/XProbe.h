@@ -116,6 +116,10 @@ public:
     std::vector<Unmanaged> unmanaged();
     // Raises the window's top-level frame above all its siblings.
     void raise(unsigned long window);
+    // Plays another program that keeps a window of its own on top: an unmanaged window
+    // over `rect`, raised again whenever another window has gone over it, for `seconds`
+    // while the test's own connections are served; how often it had to raise it.
+    int keepOnTop(const Rect& rect, double seconds);
     // The window's child of the root: its frame when the window manager reparented it.
     unsigned long topLevel(unsigned long window);
     unsigned long internAtom(const char* name) { return atom(name); }
