@@ -7,6 +7,9 @@
 //                  slider, the drag's undo entry, the ramp written and the shown panel's
 //                  views re-read (painted:0); with painted:1 also their repaint (the event
 //                  loop runs until idle);
+//   PanelShow      the panel's first show: built, shown, mapped by the window manager,
+//                  painted whole and its pixels handled by the server, then closed (run
+//                  with QT_SCALE_FACTOR=2 for device pixel ratio 2);
 // and, for comparison, the same change made as a shell script would, with `xrandr --gamma`
 // as a process. The closing lines give each measure's ratio to the floor.
 //
@@ -23,6 +26,7 @@
 #include "panel/PanelRoot.h"
 #include "platform/qt/Defaults.h"
 #include "platform/qt/QtScheduler.h"
+#include "platform/qt/WindowPixels.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/X11Floor.h"
 
@@ -30,6 +34,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -164,6 +169,43 @@ void PanelStep(benchmark::State& state)
     c.restoreAll();
 }
 
+// Stops the event loop once the watched window had its first paint.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            painted = true;
+        return false;
+    }
+};
+
+void PanelShow(benchmark::State& state)
+{
+    const std::optional<Defaults> store = Defaults::suite(QStringLiteral("PanelShowBench"));
+    Control c(*store);
+    c.refresh();
+    c.select(target.display);
+    for (auto _ : state) {
+        auto panel = std::make_unique<PanelRoot>(c);
+        FirstPaint paint;
+        panel->installEventFilter(&paint);
+        panel->show();
+        QTimer guard; // wakes the loop when nothing comes
+        guard.start(10000);
+        // The paint and the flush of its pixels run in the same turn of the event loop.
+        while (!paint.painted && guard.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!paint.painted || !waitForQtConnection()) {
+            state.SkipWithError("the panel was not painted on the server");
+            break;
+        }
+        panel.reset();
+        QApplication::processEvents();
+    }
+    state.counters["ratio"] = qApp->devicePixelRatio();
+}
+
 void XrandrProcess(benchmark::State& state)
 {
     int step = 0;
@@ -185,6 +227,7 @@ BENCHMARK(ProtocolFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportA
 BENCHMARK(RampWrite)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(SliderStep)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(PanelStep)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(PanelShow)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(XrandrProcess)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The console report, remembering each benchmark's time for the closing lines.
@@ -221,7 +264,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // The panel's pixels reach the server as the program sends them.
+    WindowPixels pixels = WindowPixels::inRequests();
     QApplication app(argc, argv);
+    pixels.connected();
     benchmark::Initialize(&argc, argv);
 
     QString error;
@@ -263,7 +309,7 @@ int main(int argc, char** argv)
     std::printf("\non %s (%s, %u-entry ramps), medians ± standard deviation:\n", qPrintable(name),
                 qPrintable(target.output), unsigned(target.base.rgb[0].size()));
     if (floor > 0) std::printf("  %-19s %9.1f us ± %.1f\n", "ProtocolFloor", floor, spread("ProtocolFloor"));
-    for (const char* bench : {"RampWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "XrandrProcess"})
+    for (const char* bench : {"RampWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "PanelShow", "XrandrProcess"})
         if (floor > 0 && time(bench) > 0)
             std::printf("  %-19s %9.1f us ± %.1f = %6.2f x the protocol floor\n", bench, time(bench), spread(bench),
                         time(bench) / floor);

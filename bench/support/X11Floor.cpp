@@ -1,5 +1,6 @@
 #include "X11Floor.h"
 
+#include <QGuiApplication>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -45,4 +46,12 @@ void X11Floor::step()
 {
     XRRSetCrtcGamma(x_->dpy, x_->crtc, x_->ramps[turn_++ % 2]);
     XSync(x_->dpy, False);
+}
+
+bool waitForQtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display()) return false;
+    XSync(x11->display(), False);
+    return true;
 }

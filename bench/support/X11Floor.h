@@ -24,3 +24,7 @@ private:
     int size_ = 0;
     int turn_ = 0;
 };
+
+// Waits until the server has handled every request of Qt's own connection (its windows'
+// pixels included); false when Qt is not connected to an X server.
+bool waitForQtConnection();

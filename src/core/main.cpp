@@ -11,6 +11,7 @@
 #include "core/TerminationSignals.h"
 #include "core/WindowSystemCheck.h"
 #include "platform/PlatformHost.h"
+#include "platform/qt/WindowPixels.h"
 #include "panel/Theme.h"
 
 #include <QApplication>
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
     }
 
     keepStoreBuffersForReuse();
+    WindowPixels pixels = WindowPixels::inRequests();
     QApplication app(argc, argv);
+    pixels.connected();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -27,11 +27,10 @@ WorkItem QtScheduler::after(double seconds, std::function<void()> fn)
         timer->deleteLater();
         if (!shared->cancelled) fn();
     });
-    shared->release = [weak = QPointer<QTimer>(timer)]() {
-        if (!weak) return;
-        weak->stop();
-        weak->deleteLater();
-    };
+    // Cancelling deletes the timer at once: it never runs inside its own timeout (which
+    // takes the release away first), and a deferred delete would post an event, waking the
+    // event loop at every slider step that restarts the status line's delay.
+    shared->release = [weak = QPointer<QTimer>(timer)]() { delete weak.data(); };
     timer->start();
     return WorkItem(shared);
 }

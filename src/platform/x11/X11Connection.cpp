@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <poll.h>
 
 // Xlib last: its macros must not reach any Qt or seam header.
 #include <X11/XKBlib.h>
@@ -279,10 +280,22 @@ Window restackedChild(const XEvent& ev, Window root)
 }
 }
 
+bool X11Connection::socketHoldsUnreadBytes() const
+{
+    pollfd socket{ConnectionNumber(dpy_), POLLIN, 0};
+    return poll(&socket, 1, 0) != 0; // an error or a hang-up is for Xlib's read to report
+}
+
 unsigned long X11Connection::queuedScreenChange()
 {
     if (!isAlive()) return 0;
     Trap trap(*this);
+    // Requests here end in a round trip (the trap's sync), and Xlib moves the events read
+    // with a reply into its queue: whatever the queue lacks is still unread on the socket.
+    // One poll of the socket tells whether there is anything to read, where a read through
+    // Xlib costs two reads that find nothing (one for events, one for the replies it
+    // tracks) at every gamma write.
+    if (XEventsQueued(dpy_, QueuedAlready) == 0 && !socketHoldsUnreadBytes()) return 0;
     if (XEventsQueued(dpy_, QueuedAfterReading) == 0) return 0;
     ScanState state{rrEventBase_, 0};
     XEvent unused;

@@ -197,6 +197,8 @@ public:
     class Trap;
 
 private:
+    // Whether the server sent bytes the connection has not read yet.
+    bool socketHoldsUnreadBytes() const;
     X11Connection() = default;
     unsigned long atom(const char* name);
     void noteBroken();

@@ -1,6 +1,7 @@
 #include "platform/qt/QtScheduler.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,4 +22,27 @@ TEST(QtScheduler, CancelledWorkLeavesNoTimerWaiting)
     EXPECT_EQ(ran, 100);
     EXPECT_EQ(scheduler.pendingTimers(), 0);
     kept.cancel(); // cancelling spent work is harmless
+}
+
+namespace {
+struct DeferredDeletes : QObject {
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::DeferredDelete) ++seen;
+        return false;
+    }
+};
+}
+
+TEST(QtScheduler, CancelledWorkLeavesNothingForTheEventLoop)
+{
+    QtScheduler scheduler;
+    DeferredDeletes deletes;
+    QCoreApplication::instance()->installEventFilter(&deletes);
+    for (int i = 0; i < 5; ++i) scheduler.after(2.0, [] {}).cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(deletes.seen, 0);
+    EXPECT_EQ(scheduler.pendingTimers(), 0);
+    QCoreApplication::instance()->removeEventFilter(&deletes);
 }

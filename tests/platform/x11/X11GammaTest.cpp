@@ -83,6 +83,24 @@ TEST_F(X11ServerTest, GammaOfAnotherSizeIsSpreadOverTheRampAndBadTablesChangeNot
     EXPECT_EQ(count, 0u);
 }
 
+// Another client turns an output off between two writes, with no turn of the event loop
+// in between: the second write fails instead of reaching the CRTC the output has left.
+TEST_F(X11ServerTest, GammaWriteAfterAnotherClientTurnedTheOutputOffFails)
+{
+    const DisplayID middle = id("DUMMY1");
+    const unsigned long crtc = probe->output("DUMMY1").crtc;
+    const quint32 size = desktop->capacity(middle);
+    ASSERT_GT(size, 1u);
+    const std::vector<float> first = curve(int(size), 0.8, 1.0), second = curve(int(size), 1.6, 0.7);
+    ASSERT_EQ(desktop->write(middle, size, first.data(), first.data(), first.data()), DisplayError::Success);
+    const XProbe::Ramp written = probe->gamma(crtc);
+    ASSERT_EQ(written.red[size / 2], step(first[size / 2]));
+
+    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY1", "--off"}));
+    EXPECT_EQ(desktop->write(middle, size, second.data(), second.data(), second.data()), DisplayError::Failure);
+    EXPECT_EQ(probe->gamma(crtc).red, written.red) << "the CRTC the output left was written";
+}
+
 // The recovery's read gives, at each asked place, the very entry a whole read gives, for
 // ramps another client set and for tables read shorter than the ramp.
 TEST_F(X11ServerTest, GammaSamplesAreTheEntriesAWholeReadGives)

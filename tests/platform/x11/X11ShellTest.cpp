@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <functional>
@@ -329,6 +330,43 @@ TEST_F(ProgramKilledAfterAClickTest, OriginalRampsComeBackWheneverTheKillCame)
         for (const QString& name : outputs) probe->setGamma(probe->output(name).crtc, originals[name]);
     }
     EXPECT_TRUE(probe->rootRecords().isEmpty()) << probe->rootRecords().join(u' ').toStdString();
+}
+
+// The memory the program shares with the X server: mappings of segments the server
+// created (MIT-SHM 1.2) or System V segments (earlier versions).
+QStringList sharedWithServer(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QStringList shared;
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("unreadable")};
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("/memfd:xorg") || line.contains("/SYSV")) shared << QString::fromLatin1(line);
+    return shared;
+}
+
+// Shown and painted after a click on its slider, the panel has sent its pixels inside its
+// requests: painting again never waits for the server to be done with shared pixels.
+TEST_F(ProgramKilledAfterAClickTest, ThePanelSendsItsPixelsWithoutSharedMemory)
+{
+    env.remove(QStringLiteral("QT_XCB_NO_MITSHM")); // as a user starts it
+    const unsigned long crtc = probe->output(QStringLiteral("DUMMY0")).crtc;
+    QProcess program;
+    const std::optional<Rect> panel = startWithPanel(program);
+    if (!panel) {
+        stop(program);
+        FAIL() << "the panel did not show: " << program.readAllStandardError().toStdString();
+    }
+    const XProbe::Ramp before = probe->gamma(crtc);
+    probe->click(int(panel->minX()) + 84 + 172 * 40 / 100, int(panel->minY()) + 348);
+    QDeadlineTimer changed(10000);
+    while (same(probe->gamma(crtc), before) && !changed.hasExpired()) QThread::msleep(2);
+    EXPECT_FALSE(changed.hasExpired()) << "the click changed nothing";
+    QThread::msleep(200); // the repaint after the change
+    EXPECT_EQ(sharedWithServer(program.processId()), QStringList());
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(showsOriginals());
 }
 
 // Two copies started at the same moment, both with a correction to resume: one runs and

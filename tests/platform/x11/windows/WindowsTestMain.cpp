@@ -4,6 +4,8 @@
 
 #include "X11ServerTest.h"
 
+#include "platform/qt/WindowPixels.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,7 +41,10 @@ int main(int argc, char** argv)
     }
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // The windows send their pixels as the program's do.
+    WindowPixels pixels = WindowPixels::inRequests();
     QApplication app(argc, argv);
+    pixels.connected();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
