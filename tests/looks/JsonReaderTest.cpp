@@ -147,6 +147,21 @@ std::vector<Case> cases()
         {"cut unicode escape", oneLook(R"("name":"\u12")"), false},
         {"escape then bad utf-8", oneLook("\"name\":\"\\n\xC0\x80\""), false},
         {"escape then Hangul", oneLook("\"name\":\"\\n\xED\x94\x84\""), true},
+        // Qt's conversion from UTF-8 drops a byte order mark that opens a text, so a string
+        // read from its bytes must do the same.
+        {"id opened by a byte order mark", R"([{"id":")" "\xEF\xBB\xBF" R"(5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B00","name":"a","values":[],"sat":1}])", true},
+        // A parsed key keeps its bytes, the mark included: it is another key than "sat".
+        {"key opened by a byte order mark", oneLook("\"\xEF\xBB\xBFsat\":2"), true},
+        {"key opened by a byte order mark, value bad", oneLook("\"\xEF\xBB\xBFsat\":\"x\""), true},
+        {"byte order mark opening an escaped text", oneLook("\"name\":\"\xEF\xBB\xBF\\n\""), true},
+        {"byte order mark after an escape", oneLook("\"name\":\"\\n\xEF\xBB\xBF\""), true},
+        {"two byte order marks", oneLook("\"name\":\"\xEF\xBB\xBF\xEF\xBB\xBFx\""), true},
+        {"byte order mark inside a text", oneLook("\"name\":\"a\xEF\xBB\xBF\""), true},
+        {"escaped byte order mark", oneLook(R"("name":"\ufeffx")"), true},
+        {"display token opened by a byte order mark", oneLook(QByteArray(workspace).replace("\"A\":{", "\"\xEF\xBB\xBF\x41\":5,\"A\":{") + "}"), false},
+        {"two keys of one display token", oneLook(QByteArray(workspace).replace("\"A\":{", "\"A\":{\"size\":\"2\",\"hz\":\"h\",\"x\":1,\"y\":1},\"\xEF\xBB\xBF\x41\":{") + "}"), true},
+        {"two keys of one token beyond the basic plane", oneLook(QByteArray(workspace).replace("\"A\":{", "\"\xEF\xBB\xBF\xF0\x9F\x98\x80\":{\"size\":\"2\",\"hz\":\"h\",\"x\":1,\"y\":1},\"\xF0\x9F\x98\x80\":{") + "}"), true},
+        {"escaped and raw mark in display keys", oneLook(QByteArray(workspace).replace("\"A\":{", "\"\\ufeffA\":5,\"\xEF\xBB\xBF\x41\":{") + "}"), true},
         {"key with bad utf-8", oneLook("\"\xFF\":1"), false},
         {"key not a string", oneLook("x:1"), false},
         {"missing colon", oneLook(R"("x" 1)"), false},
