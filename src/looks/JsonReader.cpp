@@ -262,7 +262,23 @@ bool scanString(const char*& p, const char* end, QString* out, bool* escaped = n
 {
     const char* start = p;
     bool ascii = true;
-    while (p < end && *p != '"' && *p != '\\') {
+    while (p < end) {
+#if defined(__SSE2__)
+        // Past sixteen plain ASCII bytes at a time (neither a quote, a backslash nor beyond
+        // ASCII) where the vector unit is there.
+        if (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+            const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(special, chunk)));
+            if (stops == 0) {
+                p += 16;
+                continue;
+            }
+            p += std::countr_zero(stops);
+        }
+#endif
+        if (*p == '"' || *p == '\\') break;
         if (static_cast<unsigned char>(*p) < 0x80) { ++p; continue; }
         ascii = false;
         char32_t c;

@@ -96,7 +96,14 @@ std::optional<std::vector<double>> numbers(const QJsonObject& object, const QStr
 
 namespace {
 
-// The canonical form checked on the text's characters, then parsed by QUuid.
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= u'9' ? u - u'0' : (u | 0x20) - u'a' + 10;
+}
+
+// The canonical form checked on the text's characters and read from its digits, field by
+// field as QUuid parses it (the all-zero text alone gives the null UUID).
 template <typename Text>
 std::optional<QUuid> canonicalUuid(const Text& text)
 {
@@ -106,12 +113,14 @@ std::optional<QUuid> canonicalUuid(const Text& text)
         const QChar c(text[i]);
         if (hyphen ? c != u'-' : !isHex(c)) return std::nullopt;
     }
-    const QUuid id = QUuid::fromString(text);
-    // Only the all-zero text gives the null UUID; anything else that parses to null is not
-    // a UUID after all.
-    if (id.isNull() && text != QLatin1StringView("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
+    const auto field = [&text](qsizetype from, int digits) {
+        quint32 v = 0;
+        for (int i = 0; i < digits; ++i) v = (v << 4) | quint32(hexValue(QChar(text[from + i])));
+        return v;
+    };
+    return QUuid(field(0, 8), ushort(field(9, 4)), ushort(field(14, 4)), uchar(field(19, 2)), uchar(field(21, 2)),
+                 uchar(field(24, 2)), uchar(field(26, 2)), uchar(field(28, 2)), uchar(field(30, 2)),
+                 uchar(field(32, 2)), uchar(field(34, 2)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "DocumentDecode.h"
 #include "looks/JsonWriter.h"
+#include "looks/StrictJson.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,44 @@ TEST(JsonReaderTest, LooksFileKeysAsTheDocumentPath)
         const auto direct = JsonReader::looksFile(bytes);
         EXPECT_EQ(direct.has_value(), taken);
         EXPECT_TRUE(DocumentDecode::identical(direct, DocumentDecode::looksFile(bytes)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An id is read from its digits straight: it must give what QUuid's own parser gives, in
+// either letter case, and nothing for any other form.
+TEST(StrictJsonUuid, ReadsCanonicalTextAsQUuidParsesIt)
+{
+    const char* const canonical[] = {
+        "5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B00", "5b0e7c41-8d2a-4f36-b1c9-0a6e3d2f7b00",
+        "5b0E7c41-8D2a-4f36-B1c9-0a6E3d2F7b00", "00000000-0000-0000-0000-000000000000",
+        "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF", "01234567-89AB-CDEF-fedc-ba9876543210",
+        "80000000-0001-8000-00FF-FF0000000001",
+    };
+    for (const char* text : canonical) {
+        SCOPED_TRACE(text);
+        const QUuid expected = QUuid::fromString(QLatin1StringView(text));
+        EXPECT_EQ(StrictJson::uuid(QString::fromLatin1(text)), expected);
+        EXPECT_EQ(StrictJson::uuid(QLatin1StringView(text)), expected);
+    }
+    for (int i = 0; i < 64; ++i) {
+        const QUuid id = QUuid::createUuid();
+        EXPECT_EQ(StrictJson::uuid(StrictJson::uuidText(id)), id);
+        EXPECT_EQ(StrictJson::uuid(id.toString(QUuid::WithoutBraces)), id);
+    }
+    const char* const refused[] = {
+        "{5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B00}", "5B0E7C418D2A4F36B1C90A6E3D2F7B00",
+        "5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B0", "5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B000",
+        "5B0E7C41-8D2A-4F36-B1C9+0A6E3D2F7B00", "5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B0G",
+        "5B0E7C4 -8D2A-4F36-B1C9-0A6E3D2F7B00", "5B0E7C41-8D2A-4F36-B1C9-0A6E3D2F7B0:",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(StrictJson::uuid(QString::fromLatin1(text)).has_value());
+        EXPECT_FALSE(StrictJson::uuid(QLatin1StringView(text)).has_value());
     }
 }
 
