@@ -254,6 +254,40 @@ bool opensWithByteOrderMark(const char* p, const char* end)
     return end - p >= 3 && std::memcmp(p, byteOrderMark, 3) == 0;
 }
 
+// The text of well-formed UTF-8 that converts to `(end - p) - fewerUnits` UTF-16 units, as
+// QString::fromUtf8 gives it (which drops a byte order mark that opens it), converted
+// straight into a string of its exact size.
+QString checkedUtf8(const char* p, const char* end, qsizetype fewerUnits)
+{
+    if (opensWithByteOrderMark(p, end)) {
+        p += 3;
+        fewerUnits -= 2;
+    }
+    QString text((end - p) - fewerUnits, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const auto* e = reinterpret_cast<const unsigned char*>(end);
+    while (u < e) {
+        const unsigned char b = *u;
+        if (b < 0x80) {
+            *out++ = b;
+            u += 1;
+        } else if (b < 0xE0) {
+            *out++ = char16_t(((b & 0x1F) << 6) | (u[1] & 0x3F));
+            u += 2;
+        } else if (b < 0xF0) {
+            *out++ = char16_t(((b & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
+            u += 3;
+        } else {
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F);
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            u += 4;
+        }
+    }
+    return text;
+}
+
 // A string after its opening quote, up to and past its closing quote, its text as Qt's
 // parser gives it: a string without escapes is converted from UTF-8 as a whole, which drops a
 // byte order mark that opens it; one with escapes is read character by character, which
@@ -262,6 +296,7 @@ bool scanString(const char*& p, const char* end, QString* out, bool* escaped = n
 {
     const char* start = p;
     bool ascii = true;
+    qsizetype fewerUnits = 0;  // UTF-16 units fewer than bytes
     while (p < end) {
 #if defined(__SSE2__)
         // Past sixteen plain ASCII bytes at a time (neither a quote, a backslash nor beyond
@@ -281,8 +316,10 @@ bool scanString(const char*& p, const char* end, QString* out, bool* escaped = n
         if (*p == '"' || *p == '\\') break;
         if (static_cast<unsigned char>(*p) < 0x80) { ++p; continue; }
         ascii = false;
+        const char* sequence = p;
         char32_t c;
         if (!scanUtf8(p, end, c)) return false;
+        fewerUnits += (p - sequence) - (c >= 0x10000 ? 2 : 1);
     }
     const bool hasEscape = p < end && *p == '\\';
     const bool marked = !ascii && opensWithByteOrderMark(start, p);
@@ -290,7 +327,7 @@ bool scanString(const char*& p, const char* end, QString* out, bool* escaped = n
     if (!hasEscape) {
         if (p + 1 >= end) return false;  // unterminated, or nothing can follow
         // ASCII reads the same as Latin-1, which converts without decoding.
-        if (out) *out = ascii ? QString::fromLatin1(start, p - start) : QString::fromUtf8(start, p - start);
+        if (out) *out = ascii ? QString::fromLatin1(start, p - start) : checkedUtf8(start, p, fewerUnits);
         ++p;
         return true;
     }
@@ -316,9 +353,10 @@ bool scanString(const char*& p, const char* end, QString* out, bool* escaped = n
 }
 
 // Any byte a value of another kind cannot start with begins a number (or is no JSON, which
-// the number's scan then refuses).
-bool startsNumber(char c)
+// the number's scan then refuses). A digit or a minus, by far the most common, is told first.
+inline bool startsNumber(char c)
 {
+    if (isDigit(c) || c == '-') return true;
     switch (c) {
     case 'n': case 't': case 'f': case '"': case '[': case '{': case ',': case ']': case '}': return false;
     default: return true;

@@ -139,6 +139,8 @@ std::vector<Case> cases()
         {"id as number", R"([{"id":5,"name":"a","values":[],"sat":1}])", false},
         {"name in Hangul", oneLook("\"name\":\"\xED\x94\x84\xEB\xA6\xAC\xEC\x85\x8B 1\""), true},
         {"name of four-byte characters", oneLook("\"name\":\"\xF0\x9F\x98\x80\""), true},
+        {"name of every sequence length at its bounds",
+         oneLook("\"name\":\"a\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xC3\xA9z\""), true},
         {"overlong two-byte", oneLook("\"name\":\"\xC1\xBF\""), false},
         {"overlong three-byte", oneLook("\"name\":\"\xE0\x9F\xBF\""), false},
         {"cut sequence before quote", oneLook("\"name\":\"\xE4\xB8\""), false},
