@@ -622,30 +622,49 @@ private:
     }
 
     // An array of finite numbers, gathered in a scratch vector first so that the result
-    // takes one allocation of its exact size.
+    // takes one allocation of its exact size. The array's grammar is the one `array` checks,
+    // walked here with a local pointer: the numbers of a look's vector are most of its bytes.
     bool numbers(std::optional<std::vector<double>>& out)
     {
         if (*p_ != '[') return other(out);
+        if (++depth_ > nestingLimit) return false;
         scratch_.clear();
         bool all = true;
-        const bool ok = array([&] {
-            if (!all || !startsNumber(*p_)) {
-                all = false;
-                return value();
+        const char* p = skipSpace(p_ + 1, end_);
+        if (p >= end_) return false;
+        if (*p == ']') {
+            ++p;
+        } else {
+            while (true) {
+                p = skipSpace(p, end_);
+                if (p >= end_) return false;
+                if (all && startsNumber(*p)) {
+                    Number n;
+                    if (!scanNumber(p, end_, &n)) return false;
+                    if (std::isfinite(n.value))
+                        scratch_.push_back(n.value);
+                    else
+                        all = false;
+                } else {
+                    all = false;
+                    p_ = p;
+                    if (!value()) return false;
+                    p = p_;
+                }
+                p = skipSpace(p, end_);
+                if (p >= end_) return false;
+                const char c = *p++;
+                if (c == ']') break;
+                if (c != ',') return false;
             }
-            Number n;
-            if (!scanNumber(p_, end_, &n)) return false;
-            if (std::isfinite(n.value))
-                scratch_.push_back(n.value);
-            else
-                all = false;
-            return true;
-        });
+        }
+        p_ = p;
+        --depth_;
         if (all)
             out.emplace(scratch_.begin(), scratch_.end());
         else
             out.reset();
-        return ok;
+        return true;
     }
 
     // An array whose every element `read` takes.
