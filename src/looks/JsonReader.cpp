@@ -3,6 +3,7 @@
 #include "looks/StrictJson.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -246,81 +247,229 @@ inline bool scanNumber(const char*& p, const char* end, Number* out)
     return scanAnyNumber(p, end, out);
 }
 
-// A string after its opening quote, up to and past its closing quote.
-bool scanString(const char*& p, const char* end, QString* out)
+constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
+
+bool opensWithByteOrderMark(const char* p, const char* end)
+{
+    return end - p >= 3 && std::memcmp(p, byteOrderMark, 3) == 0;
+}
+
+// The text of well-formed UTF-8 that converts to `(end - p) - fewerUnits` UTF-16 units, as
+// QString::fromUtf8 gives it (which drops a byte order mark that opens it), converted
+// straight into a string of its exact size.
+QString checkedUtf8(const char* p, const char* end, qsizetype fewerUnits)
+{
+    if (opensWithByteOrderMark(p, end)) {
+        p += 3;
+        fewerUnits -= 2;
+    }
+    QString text((end - p) - fewerUnits, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const auto* e = reinterpret_cast<const unsigned char*>(end);
+    while (u < e) {
+        const unsigned char b = *u;
+        if (b < 0x80) {
+            *out++ = b;
+            u += 1;
+        } else if (b < 0xE0) {
+            *out++ = char16_t(((b & 0x1F) << 6) | (u[1] & 0x3F));
+            u += 2;
+        } else if (b < 0xF0) {
+            *out++ = char16_t(((b & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
+            u += 3;
+        } else {
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F);
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            u += 4;
+        }
+    }
+    return text;
+}
+
+// A string after its opening quote, up to and past its closing quote, its text as Qt's
+// parser gives it: a string without escapes is converted from UTF-8 as a whole, which drops a
+// byte order mark that opens it; one with escapes is read character by character, which
+// keeps it. `escaped` tells whether it holds an escape.
+bool scanString(const char*& p, const char* end, QString* out, bool* escaped = nullptr)
 {
     const char* start = p;
-    bool escaped = false;
-    while (p < end && *p != '"') {
-        if (*p == '\\') { escaped = true; break; }
+    bool ascii = true;
+    qsizetype fewerUnits = 0;  // UTF-16 units fewer than bytes
+    while (p < end) {
+#if defined(__SSE2__)
+        // Past sixteen plain ASCII bytes at a time (neither a quote, a backslash nor beyond
+        // ASCII) where the vector unit is there.
+        if (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+            const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(special, chunk)));
+            if (stops == 0) {
+                p += 16;
+                continue;
+            }
+            p += std::countr_zero(stops);
+        }
+#endif
+        if (*p == '"' || *p == '\\') break;
         if (static_cast<unsigned char>(*p) < 0x80) { ++p; continue; }
+        ascii = false;
+        const char* sequence = p;
         char32_t c;
         if (!scanUtf8(p, end, c)) return false;
+        fewerUnits += (p - sequence) - (c >= 0x10000 ? 2 : 1);
     }
-    if (!escaped) {
+    const bool hasEscape = p < end && *p == '\\';
+    const bool marked = !ascii && opensWithByteOrderMark(start, p);
+    if (escaped) *escaped = hasEscape;
+    if (!hasEscape) {
         if (p + 1 >= end) return false;  // unterminated, or nothing can follow
-        if (out) *out = QString::fromUtf8(start, p - start);
+        // ASCII reads the same as Latin-1, which converts without decoding.
+        if (out) *out = ascii ? QString::fromLatin1(start, p - start) : checkedUtf8(start, p, fewerUnits);
         ++p;
         return true;
     }
     QString text;
-    if (out) text = QString::fromUtf8(start, p - start);
-    while (p < end && *p != '"') {
+    if (out && !marked) text = QString::fromUtf8(start, p - start);
+    // With the mark, the bytes before the escape are read one by one as well.
+    const char* q = out && marked ? start : p;
+    while (q < end && *q != '"') {
         char32_t c;
-        if (*p == '\\') {
-            ++p;
-            if (!scanEscape(p, end, c)) return false;
-        } else if (!scanUtf8(p, end, c)) {
+        if (*q == '\\') {
+            ++q;
+            if (!scanEscape(q, end, c)) return false;
+        } else if (!scanUtf8(q, end, c)) {
             return false;
         }
         if (out) text.append(QChar::fromUcs4(c));
     }
+    p = q;
     if (p + 1 >= end) return false;
     ++p;
     if (out) *out = std::move(text);
     return true;
 }
 
-// Past the closing quote of a string of checked bytes; p after its opening quote.
-const char* pastString(const char* p)
+// Any byte a value of another kind cannot start with begins a number (or is no JSON, which
+// the number's scan then refuses). A digit or a minus, by far the most common, is told first.
+inline bool startsNumber(char c)
 {
-    while (*p != '"') p += *p == '\\' ? 2 : 1;
-    return p + 1;
-}
-
-// A string of checked bytes, p after its opening quote: text without escapes is known to be
-// well-formed UTF-8 and is taken as it stands.
-void readString(const char*& p, const char* end, QString& out)
-{
-    const char* q = p;
-    while (*q != '"' && *q != '\\') ++q;
-    if (*q == '"') {
-        out = QString::fromUtf8(p, q - p);
-        p = q + 1;
-        return;
+    if (isDigit(c) || c == '-') return true;
+    switch (c) {
+    case 'n': case 't': case 'f': case '"': case '[': case '{': case ',': case ']': case '}': return false;
+    default: return true;
     }
-    scanString(p, end, &out);
 }
 
-// Where each array and object of a checked document starts and ends, by start.
-using Spans = std::vector<std::pair<const char*, const char*>>;
-
-// The whole grammar as Qt's parser checks it, on every value, known or not.
-class Checker {
-public:
-    Checker(const char* p, const char* end, Spans& spans) : p_(p), end_(end), spans_(spans) {}
-
-    bool document()
+// A number or a truth value as read, none while `has` is false. Unlike std::optional its
+// value is always set, which lets GCC see that no read of it is uninitialised.
+template <typename T>
+struct Scalar {
+    T value{};
+    bool has = false;
+    explicit operator bool() const { return has; }
+    T operator*() const { return value; }
+    void reset() { has = false; }
+    Scalar& operator=(T v)
     {
-        if (end_ - p_ > 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        value = v;
+        has = true;
+        return *this;
+    }
+};
+
+// A member of an object that may be left out: absent (missing or null) or a value of its
+// kind; a value of another kind fails the record.
+template <typename T>
+struct Optional {
+    bool present = false;
+    std::optional<T> value;
+    bool ok() const { return !present || value.has_value(); }
+};
+
+// A document read in one pass: the whole grammar is checked as Qt's parser checks it, on
+// every value, known or not, while the values of the known records are converted where they
+// stand. Each reader starts at the first byte of its value and returns false when the bytes
+// are no JSON, which refuses the document whatever was read before. A value of another kind
+// than asked gives none but is still checked to its end: a later equal key of the same object
+// replaces it (the last of equal keys wins), so nothing is decided before the object closes.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes) : p_(bytes.constData()), end_(p_ + bytes.size()) {}
+
+    // An array or an object at the top, read by `top`, with nothing but white space after it.
+    template <typename F>
+    bool document(F&& top)
+    {
+        if (end_ - p_ > 3 && opensWithByteOrderMark(p_, end_)) p_ += 3;
         p_ = skipSpace(p_, end_);
         if (p_ >= end_ || (*p_ != '[' && *p_ != '{')) return false;
-        if (!value()) return false;
+        if (!top()) return false;
         p_ = skipSpace(p_, end_);
         return p_ == end_;
     }
 
+    bool looks(std::optional<std::vector<Look>>& out)
+    {
+        return listOf(out, [this](std::optional<Look>& item) { return look(item); });
+    }
+
+    bool looksFile(std::optional<LooksFile>& out)
+    {
+        if (*p_ != '{') return other(out);
+        std::optional<std::vector<Look>> presets;
+        Scalar<qint64> version;
+        const bool ok = object([&](const Key& k) {
+            if (is(k, "presets")) return looks(presets);
+            if (is(k, "version")) return integer(version);
+            return value();
+        });
+        if (presets && version)
+            out = LooksFile{*version, std::move(*presets)};
+        else
+            out.reset();
+        return ok;
+    }
+
 private:
+    // A member's key: its raw bytes after the opening quote, escapes not yet read.
+    struct Key {
+        const char* begin;
+        const char* end;
+        bool escaped;
+    };
+
+    // The key's text as a string value reads (a display's token).
+    QString text(const Key& k) const
+    {
+        const char* p = k.begin;
+        QString out;
+        scanString(p, end_, &out);
+        return out;
+    }
+
+    // The text by which Qt tells keys apart: without escapes a parsed key is kept as its
+    // bytes, so a byte order mark that opens it stays.
+    QString identity(const Key& k) const
+    {
+        if (k.escaped || !opensWithByteOrderMark(k.begin, k.end)) return text(k);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(QByteArrayView(k.begin, k.end - k.begin));
+    }
+
+    // Whether the key is `name` (an ASCII name), compared as Qt compares keys.
+    template <std::size_t N>
+    bool is(const Key& k, const char (&name)[N]) const
+    {
+        constexpr std::size_t n = N - 1;
+        if (!k.escaped) return std::size_t(k.end - k.begin) == n && std::memcmp(k.begin, name, n) == 0;
+        return text(k) == QLatin1StringView(name, qsizetype(n));
+    }
+
+    // ---- the grammar ------------------------------------------------------------------
+
     bool literal(const char* word, std::size_t size)
     {
         if (std::size_t(end_ - p_) < size + 1 || std::memcmp(p_, word, size) != 0) return false;
@@ -328,6 +477,7 @@ private:
         return true;
     }
 
+    // Any value, only checked.
     bool value()
     {
         switch (*p_) {
@@ -335,61 +485,52 @@ private:
         case 't': return literal("true", 4);
         case 'f': return literal("false", 5);
         case '"': ++p_; return scanString(p_, end_, nullptr);
-        case '[': return array();
-        case '{': return object();
+        case '[': return array([this] { return value(); });
+        case '{': return object([this](const Key&) { return value(); });
         case ',': case ']': case '}': return false;
         default: return scanNumber(p_, end_, nullptr);
         }
     }
 
-    bool array()
+    // An array, p at its bracket; `element` reads each element from its first byte.
+    template <typename F>
+    bool array(F&& element)
     {
         if (++depth_ > nestingLimit) return false;
-        const std::size_t span = open();
         ++p_;
         p_ = skipSpace(p_, end_);
         if (p_ >= end_) return false;
-        if (*p_ == ']') { ++p_; return close(span); }
+        if (*p_ == ']') { ++p_; --depth_; return true; }
         while (true) {
             p_ = skipSpace(p_, end_);
-            if (p_ >= end_ || !value()) return false;
+            if (p_ >= end_ || !element()) return false;
             p_ = skipSpace(p_, end_);
             if (p_ >= end_) return false;
             const char c = *p_++;
             if (c == ']') break;
             if (c != ',') return false;
         }
-        return close(span);
-    }
-
-    std::size_t open()
-    {
-        spans_.emplace_back(p_, nullptr);
-        return spans_.size() - 1;
-    }
-
-    bool close(std::size_t span)
-    {
-        spans_[span].second = p_;
         --depth_;
         return true;
     }
 
-    bool object()
+    // An object, p at its brace; `member` reads each member's value from its first byte.
+    template <typename F>
+    bool object(F&& member)
     {
         if (++depth_ > nestingLimit) return false;
-        const std::size_t span = open();
         ++p_;
         p_ = skipSpace(p_, end_);
-        if (p_ < end_ && *p_ == '}') { ++p_; return close(span); }
+        if (p_ < end_ && *p_ == '}') { ++p_; --depth_; return true; }
         while (true) {
             if (p_ >= end_ || *p_ != '"') return false;
-            ++p_;
-            if (!scanString(p_, end_, nullptr)) return false;
+            Key key{++p_, nullptr, false};
+            if (!scanString(p_, end_, nullptr, &key.escaped)) return false;
+            key.end = p_ - 1;
             p_ = skipSpace(p_, end_);
             if (p_ >= end_ || *p_ != ':') return false;
             p_ = skipSpace(p_ + 1, end_);
-            if (p_ >= end_ || !value()) return false;
+            if (p_ >= end_ || !member(key)) return false;
             p_ = skipSpace(p_, end_);
             if (p_ >= end_) return false;
             const char c = *p_++;
@@ -397,343 +538,325 @@ private:
             if (c != ',') return false;
             p_ = skipSpace(p_, end_);
         }
-        return close(span);
+        --depth_;
+        return true;
+    }
+
+    // ---- values of a kind -------------------------------------------------------------
+
+    // A value of another kind than asked.
+    template <typename Out>
+    bool other(Out& out)
+    {
+        out.reset();
+        return value();
+    }
+
+    // An optional member; null is absent.
+    template <typename T, typename F>
+    bool optional(Optional<T>& out, F read)
+    {
+        out.present = *p_ != 'n';
+        return read(out.value);
+    }
+
+    bool string(std::optional<QString>& out)
+    {
+        if (*p_ != '"') return other(out);
+        ++p_;
+        out.emplace();
+        return scanString(p_, end_, &*out);
+    }
+
+    // An id straight from the bytes when they are its text: any byte beyond ASCII is then no
+    // hex digit, as the character it starts is not.
+    bool uuid(std::optional<QUuid>& out)
+    {
+        if (*p_ != '"') return other(out);
+        const char* start = ++p_;
+        bool escaped = false;
+        if (!scanString(p_, end_, nullptr, &escaped)) return false;
+        if (!escaped && !opensWithByteOrderMark(start, p_ - 1)) {
+            out = StrictJson::uuid(QLatin1StringView(start, p_ - 1 - start));
+        } else {
+            QString text;
+            scanString(start, end_, &text);
+            out = StrictJson::uuid(text);
+        }
+        return true;
+    }
+
+    bool boolean(Scalar<bool>& out)
+    {
+        if (*p_ != 't' && *p_ != 'f') return other(out);
+        out = *p_ == 't';
+        return value();
+    }
+
+    // Any finite number (into a Scalar or an optional).
+    template <typename Out>
+    bool number(Out& out)
+    {
+        if (!startsNumber(*p_)) return other(out);
+        Number n;
+        if (!scanNumber(p_, end_, &n)) return false;
+        if (std::isfinite(n.value))
+            out = n.value;
+        else
+            out.reset();
+        return true;
+    }
+
+    // A whole number that a signed 64-bit integer holds.
+    template <typename Out>
+    bool integer(Out& out)
+    {
+        if (!startsNumber(*p_)) return other(out);
+        Number n;
+        if (!scanNumber(p_, end_, &n)) return false;
+        if (n.integral)
+            out = n.whole;
+        else
+            out.reset();
+        return true;
+    }
+
+    // An array of finite numbers, gathered in a scratch vector first so that the result
+    // takes one allocation of its exact size. The array's grammar is the one `array` checks,
+    // walked here with a local pointer: the numbers of a look's vector are most of its bytes.
+    bool numbers(std::optional<std::vector<double>>& out)
+    {
+        if (*p_ != '[') return other(out);
+        if (++depth_ > nestingLimit) return false;
+        scratch_.clear();
+        bool all = true;
+        const char* p = skipSpace(p_ + 1, end_);
+        if (p >= end_) return false;
+        if (*p == ']') {
+            ++p;
+        } else {
+            while (true) {
+                p = skipSpace(p, end_);
+                if (p >= end_) return false;
+                if (all && startsNumber(*p)) {
+                    Number n;
+                    if (!scanNumber(p, end_, &n)) return false;
+                    if (std::isfinite(n.value))
+                        scratch_.push_back(n.value);
+                    else
+                        all = false;
+                } else {
+                    all = false;
+                    p_ = p;
+                    if (!value()) return false;
+                    p = p_;
+                }
+                p = skipSpace(p, end_);
+                if (p >= end_) return false;
+                const char c = *p++;
+                if (c == ']') break;
+                if (c != ',') return false;
+            }
+        }
+        p_ = p;
+        --depth_;
+        if (all)
+            out.emplace(scratch_.begin(), scratch_.end());
+        else
+            out.reset();
+        return true;
+    }
+
+    // An array whose every element `read` takes.
+    template <typename T, typename F>
+    bool listOf(std::optional<std::vector<T>>& out, F read)
+    {
+        if (*p_ != '[') return other(out);
+        std::vector<T> list;
+        bool all = true;
+        const bool ok = array([&] {
+            if (!all) return value();
+            std::optional<T> item;
+            if (!read(item)) return false;
+            if (item)
+                list.push_back(std::move(*item));
+            else
+                all = false;
+            return true;
+        });
+        if (all)
+            out = std::move(list);
+        else
+            out.reset();
+        return ok;
+    }
+
+    bool part(std::optional<ProfilePart>& out)
+    {
+        if (*p_ != '{') return other(out);
+        std::optional<QString> token, name;
+        std::optional<std::vector<double>> values;
+        Scalar<double> sat;
+        const bool ok = object([&](const Key& k) {
+            if (is(k, "token")) return string(token);
+            if (is(k, "name")) return string(name);
+            if (is(k, "values")) return numbers(values);
+            if (is(k, "sat")) return number(sat);
+            return value();
+        });
+        if (token && name && values && sat)
+            out = ProfilePart{std::move(*token), std::move(*name), std::move(*values), *sat};
+        else
+            out.reset();
+        return ok;
+    }
+
+    bool screen(std::optional<Workspace::Screen>& out)
+    {
+        if (*p_ != '{') return other(out);
+        std::optional<QString> size, hz;
+        Scalar<qint64> x, y;
+        const bool ok = object([&](const Key& k) {
+            if (is(k, "size")) return string(size);
+            if (is(k, "hz")) return string(hz);
+            if (is(k, "x")) return integer(x);
+            if (is(k, "y")) return integer(y);
+            return value();
+        });
+        if (size && hz && x && y)
+            out = Workspace::Screen{std::move(*size), std::move(*hz), *x, *y};
+        else
+            out.reset();
+        return ok;
+    }
+
+    // Well-formed UTF-16 in the order of its code points, the order of Qt's parsed keys.
+    struct CodePointOrder {
+        static char16_t rank(QChar c)
+        {
+            const char16_t u = c.unicode();
+            return u < 0xD800 ? u : u < 0xE000 ? char16_t(u + 0x2000) : char16_t(u - 0x800);
+        }
+        bool operator()(const QString& a, const QString& b) const
+        {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                [](QChar x, QChar y) { return rank(x) < rank(y); });
+        }
+    };
+
+    // The screens of a workspace by key, as Qt's object holds them: the last of equal keys
+    // wins, each with its token and its screen as read.
+    struct Display {
+        QString token;
+        std::optional<Workspace::Screen> screen;
+    };
+    using Screens = std::map<QString, Display, CodePointOrder>;
+    bool screens(std::optional<Screens>& out)
+    {
+        if (*p_ != '{') return other(out);
+        Screens byKey;
+        const bool ok = object([&](const Key& k) {
+            Display& d = byKey[identity(k)];
+            d.token = text(k);
+            return screen(d.screen);
+        });
+        out = std::move(byKey);
+        return ok;
+    }
+
+    bool workspace(std::optional<Workspace>& out)
+    {
+        if (*p_ != '{') return other(out);
+        std::optional<Screens> displays;
+        Scalar<bool> modes, layout, split, divider, roomy;
+        Optional<QString> host;
+        Optional<qint64> percent;
+        const bool ok = object([&](const Key& k) {
+            if (is(k, "displays")) return screens(displays);
+            if (is(k, "modes")) return boolean(modes);
+            if (is(k, "layout")) return boolean(layout);
+            if (is(k, "split")) return boolean(split);
+            if (is(k, "divider")) return boolean(divider);
+            if (is(k, "roomy")) return boolean(roomy);
+            if (is(k, "host")) return optional(host, [this](auto& v) { return string(v); });
+            if (is(k, "percent")) return optional(percent, [this](auto& v) { return integer(v); });
+            return value();
+        });
+        out.reset();
+        if (!ok) return false;
+        if (!displays || !modes || !layout || !split || !divider || !roomy || !host.ok() || !percent.ok()) return true;
+        Workspace w;
+        // Two keys may give one token (one of them opened by a byte order mark): the first in
+        // the keys' order is kept.
+        for (auto& entry : *displays) {
+            if (!entry.second.screen) return true;
+            w.displays.emplace(entry.second.token, std::move(*entry.second.screen));
+        }
+        w.modes = *modes;
+        w.layout = *layout;
+        w.split = *split;
+        w.host = std::move(host.value);
+        w.percent = percent.value;
+        w.divider = *divider;
+        w.roomy = *roomy;
+        out = std::move(w);
+        return true;
+    }
+
+    bool look(std::optional<Look>& out)
+    {
+        if (*p_ != '{') return other(out);
+        std::optional<QUuid> id;
+        std::optional<QString> name;
+        std::optional<std::vector<double>> values;
+        Scalar<double> sat;
+        Optional<std::vector<ProfilePart>> parts;
+        Optional<double> calibration;
+        Optional<Workspace> workspaceAt;
+        const bool ok = object([&](const Key& k) {
+            if (is(k, "id")) return uuid(id);
+            if (is(k, "name")) return string(name);
+            if (is(k, "values")) return numbers(values);
+            if (is(k, "sat")) return number(sat);
+            if (is(k, "parts"))
+                return optional(parts, [this](auto& v) {
+                    return listOf(v, [this](std::optional<ProfilePart>& item) { return part(item); });
+                });
+            if (is(k, "calibration")) return optional(calibration, [this](auto& v) { return number(v); });
+            if (is(k, "workspace")) return optional(workspaceAt, [this](auto& v) { return workspace(v); });
+            return value();
+        });
+        out.reset();
+        if (!ok) return false;
+        if (!id || !name || !values || !sat || !parts.ok() || !calibration.ok() || !workspaceAt.ok()) return true;
+        if (calibration.value && !(std::abs(*calibration.value) <= maxSeconds)) return true;
+        out = Look{*id, std::move(*name), std::move(*values), *sat, std::move(parts.value), calibration.value,
+                   std::move(workspaceAt.value)};
+        return true;
     }
 
     const char* p_;
     const char* end_;
-    Spans& spans_;
     int depth_ = 0;
+    std::vector<double> scratch_;
 };
-
-// Typed reading of bytes the checker passed: every value is well-formed, so skipping needs
-// no checks. A value is given by the position of its first byte.
-class Typed {
-public:
-    Typed(const char* end, const Spans& spans) : end_(end), spans_(spans) {}
-
-    const char* skip(const char* p) const
-    {
-        switch (*p) {
-        case 'n': case 't': return p + 4;
-        case 'f': return p + 5;
-        case '"': return pastString(p + 1);
-        case '[': case '{': {
-            const auto it = std::lower_bound(spans_.begin(), spans_.end(), p,
-                                             [](const auto& span, const char* at) { return span.first < at; });
-            return it->second;
-        }
-        default:
-            while (p < end_ && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' || *p == 'e' || *p == 'E'))
-                ++p;
-            return p;
-        }
-    }
-
-    // Calls f(key start, key end, value) for every member; the key bytes are raw (escapes
-    // not yet read).
-    template <typename F>
-    void members(const char* p, F&& f) const
-    {
-        p = skipSpace(p + 1, end_);
-        while (*p == '"') {
-            const char* keyStart = p + 1;
-            const char* q = pastString(keyStart);
-            const char* keyEnd = q - 1;
-            q = skipSpace(q, end_);
-            const char* v = skipSpace(q + 1, end_);
-            f(keyStart, keyEnd, v);
-            p = skipSpace(skip(v), end_);
-            if (*p == ',') p = skipSpace(p + 1, end_);
-        }
-    }
-
-    template <typename F>
-    void elements(const char* p, F&& f) const
-    {
-        p = skipSpace(p + 1, end_);
-        while (*p != ']') {
-            if (!f(p)) return;
-            p = skipSpace(skip(p), end_);
-            if (*p == ',') p = skipSpace(p + 1, end_);
-        }
-    }
-
-    // The text of a key whose bytes start at s (after the opening quote).
-    QString keyText(const char* s) const
-    {
-        QString out;
-        readString(s, end_, out);
-        return out;
-    }
-
-    // Whether the raw key bytes read as `name` (an ASCII name).
-    bool keyIs(const char* s, const char* e, const char* name) const
-    {
-        const std::size_t n = std::strlen(name);
-        if (std::memchr(s, '\\', std::size_t(e - s)) == nullptr)
-            return std::size_t(e - s) == n && std::memcmp(s, name, n) == 0;
-        return keyText(s) == QLatin1StringView(name, qsizetype(n));
-    }
-
-    static bool isNull(const char* v) { return v == nullptr || *v == 'n'; }
-
-    std::optional<QString> string(const char* v) const
-    {
-        if (isNull(v) || *v != '"') return std::nullopt;
-        ++v;
-        QString out;
-        readString(v, end_, out);
-        return out;
-    }
-
-    // An id straight from the bytes when its string holds no escape.
-    std::optional<QUuid> uuid(const char* v) const
-    {
-        if (isNull(v) || *v != '"') return std::nullopt;
-        const char* s = v + 1;
-        const char* e = s;
-        while (*e != '"' && *e != '\\') ++e;
-        if (*e == '"') return StrictJson::uuid(QLatin1StringView(s, e - s));
-        auto text = string(v);
-        return text ? StrictJson::uuid(*text) : std::nullopt;
-    }
-
-    static std::optional<bool> boolean(const char* v)
-    {
-        if (isNull(v) || (*v != 't' && *v != 'f')) return std::nullopt;
-        return *v == 't';
-    }
-
-    // Checked bytes: any value that is not a literal, a string or a container is a number.
-    static bool isNumber(const char* v)
-    {
-        return v != nullptr && *v != 'n' && *v != 't' && *v != 'f' && *v != '"' && *v != '[' && *v != '{';
-    }
-
-    std::optional<double> number(const char* v) const
-    {
-        if (!isNumber(v)) return std::nullopt;
-        Number n;
-        scanNumber(v, end_, &n);
-        if (!std::isfinite(n.value)) return std::nullopt;
-        return n.value;
-    }
-
-    std::optional<qint64> integer(const char* v) const
-    {
-        if (!isNumber(v)) return std::nullopt;
-        Number n;
-        scanNumber(v, end_, &n);
-        if (!n.integral) return std::nullopt;
-        return n.whole;
-    }
-
-    // An array whose every element `read` takes; none for anything else.
-    template <typename T, typename F>
-    std::optional<std::vector<T>> listOf(const char* v, F read) const
-    {
-        if (isNull(v) || *v != '[') return std::nullopt;
-        std::vector<T> out;
-        bool ok = true;
-        elements(v, [&](const char* e) {
-            auto item = read(e);
-            if (!item) { ok = false; return false; }
-            out.push_back(std::move(*item));
-            return true;
-        });
-        if (!ok) return std::nullopt;
-        return out;
-    }
-
-    // Read in one pass that moves past each number as it converts it, into a scratch
-    // vector first, so the result takes one allocation of its exact size.
-    std::optional<std::vector<double>> numbers(const char* v) const
-    {
-        if (isNull(v) || *v != '[') return std::nullopt;
-        scratch_.clear();
-        const char* p = skipSpace(v + 1, end_);
-        while (*p != ']') {
-            if (!isNumber(p)) return std::nullopt;
-            Number n;
-            scanNumber(p, end_, &n);
-            if (!std::isfinite(n.value)) return std::nullopt;
-            scratch_.push_back(n.value);
-            p = skipSpace(p, end_);
-            if (*p == ',') p = skipSpace(p + 1, end_);
-        }
-        return std::vector<double>(scratch_.begin(), scratch_.end());
-    }
-
-    std::optional<ProfilePart> part(const char* v) const
-    {
-        if (*v != '{') return std::nullopt;
-        const char *token = nullptr, *name = nullptr, *values = nullptr, *sat = nullptr;
-        members(v, [&](const char* s, const char* e, const char* val) {
-            if (keyIs(s, e, "token")) token = val;
-            else if (keyIs(s, e, "name")) name = val;
-            else if (keyIs(s, e, "values")) values = val;
-            else if (keyIs(s, e, "sat")) sat = val;
-        });
-        auto t = string(token);
-        auto n = string(name);
-        auto vs = numbers(values);
-        auto st = number(sat);
-        if (!t || !n || !vs || !st) return std::nullopt;
-        return ProfilePart{*t, *n, std::move(*vs), *st};
-    }
-
-    std::optional<Workspace::Screen> screen(const char* v) const
-    {
-        if (*v != '{') return std::nullopt;
-        const char *size = nullptr, *hz = nullptr, *x = nullptr, *y = nullptr;
-        members(v, [&](const char* s, const char* e, const char* val) {
-            if (keyIs(s, e, "size")) size = val;
-            else if (keyIs(s, e, "hz")) hz = val;
-            else if (keyIs(s, e, "x")) x = val;
-            else if (keyIs(s, e, "y")) y = val;
-        });
-        auto sz = string(size);
-        auto h = string(hz);
-        auto xi = integer(x);
-        auto yi = integer(y);
-        if (!sz || !h || !xi || !yi) return std::nullopt;
-        return Workspace::Screen{*sz, *h, *xi, *yi};
-    }
-
-    std::optional<Workspace> workspace(const char* v) const
-    {
-        if (*v != '{') return std::nullopt;
-        const char *displays = nullptr, *modes = nullptr, *layout = nullptr, *split = nullptr,
-                   *divider = nullptr, *roomy = nullptr, *host = nullptr, *percent = nullptr;
-        members(v, [&](const char* s, const char* e, const char* val) {
-            if (keyIs(s, e, "displays")) displays = val;
-            else if (keyIs(s, e, "modes")) modes = val;
-            else if (keyIs(s, e, "layout")) layout = val;
-            else if (keyIs(s, e, "split")) split = val;
-            else if (keyIs(s, e, "divider")) divider = val;
-            else if (keyIs(s, e, "roomy")) roomy = val;
-            else if (keyIs(s, e, "host")) host = val;
-            else if (keyIs(s, e, "percent")) percent = val;
-        });
-        auto m = boolean(modes), l = boolean(layout), sp = boolean(split), d = boolean(divider), r = boolean(roomy);
-        if (isNull(displays) || *displays != '{' || !m || !l || !sp || !d || !r) return std::nullopt;
-        Workspace w;
-        // The last of equal keys wins, as in a parsed object.
-        std::map<QString, const char*> screens;
-        members(displays, [&](const char* s, const char*, const char* val) { screens[keyText(s)] = val; });
-        for (const auto& [token, at] : screens) {
-            auto sc = screen(at);
-            if (!sc) return std::nullopt;
-            w.displays.emplace(token, *sc);
-        }
-        w.modes = *m;
-        w.layout = *l;
-        w.split = *sp;
-        if (!isNull(host)) {
-            auto h = string(host);
-            if (!h) return std::nullopt;
-            w.host = *h;
-        }
-        if (!isNull(percent)) {
-            auto pc = integer(percent);
-            if (!pc) return std::nullopt;
-            w.percent = *pc;
-        }
-        w.divider = *d;
-        w.roomy = *r;
-        return w;
-    }
-
-    std::optional<Look> look(const char* v) const
-    {
-        if (*v != '{') return std::nullopt;
-        const char *id = nullptr, *name = nullptr, *values = nullptr, *sat = nullptr,
-                   *parts = nullptr, *calibration = nullptr, *workspaceAt = nullptr;
-        members(v, [&](const char* s, const char* e, const char* val) {
-            if (keyIs(s, e, "id")) id = val;
-            else if (keyIs(s, e, "name")) name = val;
-            else if (keyIs(s, e, "values")) values = val;
-            else if (keyIs(s, e, "sat")) sat = val;
-            else if (keyIs(s, e, "parts")) parts = val;
-            else if (keyIs(s, e, "calibration")) calibration = val;
-            else if (keyIs(s, e, "workspace")) workspaceAt = val;
-        });
-        auto uuid = this->uuid(id);
-        auto n = string(name);
-        auto vs = numbers(values);
-        auto st = number(sat);
-        if (!uuid || !n || !vs || !st) return std::nullopt;
-        Look out{*uuid, *n, std::move(*vs), *st, std::nullopt, std::nullopt, std::nullopt};
-        if (!isNull(parts)) {
-            auto list = listOf<ProfilePart>(parts, [this](const char* e) { return part(e); });
-            if (!list) return std::nullopt;
-            out.parts = std::move(*list);
-        }
-        if (!isNull(calibration)) {
-            auto seconds = number(calibration);
-            if (!seconds || !(std::abs(*seconds) <= maxSeconds)) return std::nullopt;
-            out.calibration = *seconds;
-        }
-        if (!isNull(workspaceAt)) {
-            auto w = workspace(workspaceAt);
-            if (!w) return std::nullopt;
-            out.workspace = std::move(*w);
-        }
-        return out;
-    }
-
-    std::optional<std::vector<Look>> looks(const char* v) const
-    {
-        return listOf<Look>(v, [this](const char* e) { return look(e); });
-    }
-
-private:
-    const char* end_;
-    const Spans& spans_;
-    mutable std::vector<double> scratch_;
-};
-
-// The first byte of the checked document's top value.
-const char* top(const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    if (end - p > 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-    return skipSpace(p, end);
-}
-
-bool checked(const QByteArray& bytes, Spans& spans)
-{
-    return Checker(bytes.constData(), bytes.constData() + bytes.size(), spans).document();
-}
 
 } // namespace
 
 std::optional<std::vector<Look>> lookList(const QByteArray& bytes)
 {
-    Spans spans;
-    if (!checked(bytes, spans)) return std::nullopt;
-    return Typed(bytes.constData() + bytes.size(), spans).looks(top(bytes));
+    Reader reader(bytes);
+    std::optional<std::vector<Look>> out;
+    if (!reader.document([&] { return reader.looks(out); })) return std::nullopt;
+    return out;
 }
 
 std::optional<LooksFile> looksFile(const QByteArray& bytes)
 {
-    Spans spans;
-    if (!checked(bytes, spans)) return std::nullopt;
-    const Typed typed(bytes.constData() + bytes.size(), spans);
-    const char* root = top(bytes);
-    if (*root != '{') return std::nullopt;
-    const char *presets = nullptr, *version = nullptr;
-    typed.members(root, [&](const char* s, const char* e, const char* val) {
-        if (typed.keyIs(s, e, "presets")) presets = val;
-        else if (typed.keyIs(s, e, "version")) version = val;
-    });
-    auto v = typed.integer(version);
-    if (!v) return std::nullopt;
-    auto list = typed.looks(presets);
-    if (!list) return std::nullopt;
-    return LooksFile{*v, std::move(*list)};
+    Reader reader(bytes);
+    std::optional<LooksFile> out;
+    if (!reader.document([&] { return reader.looksFile(out); })) return std::nullopt;
+    return out;
 }
 
 } // namespace JsonReader

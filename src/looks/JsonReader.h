@@ -1,9 +1,10 @@
 #pragma once
 
 // A direct JSON reader for stored and exported records: it reads the bytes straight into
-// looks, without building a document first, and takes and refuses exactly what Qt's parser
-// followed by the strict getters takes and refuses (the last of duplicate keys wins, numbers
-// are read by Qt's own conversions, strings are checked as UTF-8, nesting stops at 1024).
+// looks in one pass, checking the grammar as it converts, without building a document first,
+// and takes and refuses exactly what Qt's parser followed by the strict getters takes and
+// refuses (the last of duplicate keys wins, numbers are read by Qt's own conversions, strings
+// are checked as UTF-8 and read as Qt reads them, nesting stops at 1024).
 
 #include "looks/Look.h"
 

@@ -1,5 +1,6 @@
 #include "looks/StrictJson.h"
 
+#include <array>
 #include <cmath>
 
 namespace StrictJson {
@@ -11,11 +12,6 @@ std::optional<QJsonValue> member(const QJsonObject& object, const QString& key)
     auto it = object.constFind(key);
     if (it == object.constEnd() || it->isNull() || it->isUndefined()) return std::nullopt;
     return *it;
-}
-
-bool isHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 } // namespace
@@ -96,22 +92,49 @@ std::optional<std::vector<double>> numbers(const QJsonObject& object, const QStr
 
 namespace {
 
-// The canonical form checked on the text's characters, then parsed by QUuid.
+// The value of each hex digit by its code, -1 for any other code below 256.
+constexpr std::array<signed char, 256> hexDigits = [] {
+    std::array<signed char, 256> table{};
+    for (signed char& v : table) v = -1;
+    for (int c = 0; c < 10; ++c) table[std::size_t('0' + c)] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) {
+        table[std::size_t('a' + c)] = static_cast<signed char>(10 + c);
+        table[std::size_t('A' + c)] = static_cast<signed char>(10 + c);
+    }
+    return table;
+}();
+
+inline int hexDigit(char16_t code) { return code < 256 ? hexDigits[code] : -1; }
+inline char16_t code(QChar c) { return c.unicode(); }
+inline char16_t code(QLatin1Char c) { return static_cast<unsigned char>(c.toLatin1()); }
+
+// The canonical form (hyphens after 8, 12, 16 and 20 digits), checked and read in one walk
+// over its characters, the sixteen bytes in the order QUuid parses them.
 template <typename Text>
 std::optional<QUuid> canonicalUuid(const Text& text)
 {
     if (text.size() != 36) return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        const QChar c(text[i]);
-        if (hyphen ? c != u'-' : !isHex(c)) return std::nullopt;
+    uchar bytes[16];
+    int k = 0;
+    for (qsizetype i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != u'-') return std::nullopt;
+            ++i;
+            continue;
+        }
+        const int high = hexDigit(code(text[i]));
+        const int low = hexDigit(code(text[i + 1]));
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[k++] = uchar(high << 4 | low);
+        i += 2;
     }
-    const QUuid id = QUuid::fromString(text);
-    // Only the all-zero text gives the null UUID; anything else that parses to null is not
-    // a UUID after all.
-    if (id.isNull() && text != QLatin1StringView("00000000-0000-0000-0000-000000000000"))
-        return std::nullopt;
-    return id;
+    const auto word = [&bytes](int at, int size) {
+        quint32 v = 0;
+        for (int j = 0; j < size; ++j) v = (v << 8) | bytes[at + j];
+        return v;
+    };
+    return QUuid(word(0, 4), ushort(word(4, 2)), ushort(word(6, 2)), bytes[8], bytes[9], bytes[10], bytes[11],
+                 bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 } // namespace
