@@ -44,7 +44,8 @@ void Control::apply()
     settings[id] = *p;
     if (bypass) paused.insert(id);
     else paused.erase(id);
-    status = bypass ? QStringLiteral("원본 표시 중") : QStringLiteral("화면에 적용됨");
+    // Every step of a drag says the same: its delay starts over, unannounced.
+    status.reassign(bypass ? QStringLiteral("원본 표시 중") : QStringLiteral("화면에 적용됨"));
     // Back at neutral the display shows its own curve again; the next change reads a
     // fresh base.
     if (*p == neutral) {
@@ -57,7 +58,8 @@ void Control::apply()
 void Control::set(const std::vector<double>& values)
 {
     p = values;
-    bypass = false;
+    // Written only to change it: the vector's write has announced the step already.
+    if (bypass) bypass = false;
     apply();
 }
 
