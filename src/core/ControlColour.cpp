@@ -34,7 +34,9 @@ void Control::apply()
         return;
     }
 
-    const Curve wanted = bypass ? base->second : base->second.adjusted(*p);
+    // Worked out into the curve the recovery passes keep, so that a drag's steps reuse its
+    // room and the next pass has it ready.
+    const Curve& wanted = bypass ? base->second : adjustedFor(id, base->second, *p);
     if (!bypass) keepOriginal(id, base->second, *p);
     if (!wanted.write(id)) {
         // The last vector that was written stays the one recovery restores.
@@ -133,7 +135,7 @@ const Curve& Control::adjustedFor(DisplayID id, const Curve& base, const std::ve
     // tables need no comparison) or its vector changed.
     WantedCurve& cached = wantedCurves[id];
     if (cached.values != values || cached.base != base.stamp.value()) {
-        cached.curve = base.adjusted(values);
+        base.adjustInto(values, cached.curve);
         cached.base = base.stamp.value();
         cached.values = values;
     }

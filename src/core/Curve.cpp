@@ -241,12 +241,29 @@ bool Curve::write(DisplayID id) const
 Curve Curve::adjusted(const std::vector<double>& v) const
 {
     if (v == neutral) return *this;
-    if (v.size() != neutral.size() || !wellFormed(rgb)) return *this;
+    Curve out;
+    adjustInto(v, out);
+    return out;
+}
+
+void Curve::adjustInto(const std::vector<double>& v, Curve& out) const
+{
+    if (&out == this) {
+        out = adjusted(v);
+        return;
+    }
+    out.stamp.renew();
+    if (v == neutral || v.size() != neutral.size() || !wellFormed(rgb)) {
+        out.rgb = rgb;
+        return;
+    }
 
     const double brightness = v[0], contrast = v[1], gamma = v[2], gain = v[3];
     const double white = v[4], black = v[5], temperature = v[6], tint = v[13];
 
-    Curve out{rgb};
+    // Every entry is written below, so tables of the right length need no clearing.
+    out.rgb.resize(3);
+    for (int c = 0; c < 3; ++c) out.rgb[std::size_t(c)].resize(rgb[std::size_t(c)].size());
     Channel channels[3];
     for (int c = 0; c < 3; ++c) {
         const double t = c == 0 ? std::min(0.0, temperature)
@@ -274,7 +291,6 @@ Curve Curve::adjusted(const std::vector<double>& v) const
     } else {
         for (int c = 0; c < 3; ++c) adjustTables(rgb[c].size(), &channels[c], 1, slope, black, white - black);
     }
-    return out;
 }
 
 bool Curve::agrees(const Curve& other) const
