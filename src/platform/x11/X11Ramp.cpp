@@ -127,11 +127,15 @@ bool allFinite(const float* in, std::size_t n)
     std::size_t i = 0;
 #ifdef QUORVEL_RAMP_X86
     const __m128i mask = _mm_set1_epi32(int(exponent));
+    const auto bad = [&mask](const float* at) {
+        const __m128i e = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), mask);
+        return _mm_cmpeq_epi32(e, mask);
+    };
     __m128i any = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-        const __m128i e = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), mask);
-        any = _mm_or_si128(any, _mm_cmpeq_epi32(e, mask));
-    }
+    for (; i + 16 <= n; i += 16)
+        any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(bad(in + i), bad(in + i + 4)),
+                                             _mm_or_si128(bad(in + i + 8), bad(in + i + 12))));
+    for (; i + 4 <= n; i += 4) any = _mm_or_si128(any, bad(in + i));
     if (_mm_movemask_epi8(any) != 0) return false;
 #endif
     for (; i < n; ++i) {
