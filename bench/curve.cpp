@@ -1,7 +1,9 @@
-// The curve mathematics on every slider step: adjusting a base curve by a vector, and the
-// recovery comparison of two curves.
+// The curve mathematics on every slider step: adjusting a base curve by a vector, the
+// record of the kept original written with the step, and the recovery comparison of two
+// curves.
 
 #include "core/Curve.h"
+#include "core/KeptOriginal.h"
 #include "core/Tables.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +74,21 @@ void drag(benchmark::State& state, int index)
 void DragBrightness(benchmark::State& state) { drag(state, 0); }
 void DragGamma(benchmark::State& state) { drag(state, 2); }
 
+// The kept original's record at every step of a brightness drag: a new vector shown, the
+// record encoded (the original stays the same).
+void KeptRecordStep(benchmark::State& state)
+{
+    KeptOriginal kept{identity(std::size_t(state.range(0))), {withGamma()}};
+    std::vector<double> v = withGamma();
+    int step = 0;
+    for (auto _ : state) {
+        v[0] = 85 - (step++ % 20);
+        kept.showing(v);
+        const QByteArray bytes = kept.encode();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+
 void Agrees(benchmark::State& state)
 {
     const Curve a = identity(std::size_t(state.range(0)));
@@ -81,10 +98,11 @@ void Agrees(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(AdjustedGamma)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AdjustedLinear)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdjustedGamma)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(AdjustedLinear)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(DragBrightness)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(DragGamma)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(KeptRecordStep)->Arg(256)->Arg(4096)->Arg(65536)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(Agrees)->Arg(256)->Arg(1024)->Arg(65536)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

@@ -34,7 +34,9 @@ void Control::apply()
         return;
     }
 
-    const Curve wanted = bypass ? base->second : base->second.adjusted(*p);
+    // Worked out into the curve the recovery passes keep, so that a drag's steps reuse its
+    // room and the next pass has it ready.
+    const Curve& wanted = bypass ? base->second : adjustedFor(id, base->second, *p);
     if (!bypass) keepOriginal(id, base->second, *p);
     if (!wanted.write(id)) {
         // The last vector that was written stays the one recovery restores.
@@ -44,7 +46,8 @@ void Control::apply()
     settings[id] = *p;
     if (bypass) paused.insert(id);
     else paused.erase(id);
-    status = bypass ? QStringLiteral("원본 표시 중") : QStringLiteral("화면에 적용됨");
+    // Every step of a drag says the same: its delay starts over, unannounced.
+    status.reassign(bypass ? QStringLiteral("원본 표시 중") : QStringLiteral("화면에 적용됨"));
     // Back at neutral the display shows its own curve again; the next change reads a
     // fresh base.
     if (*p == neutral) {
@@ -57,7 +60,8 @@ void Control::apply()
 void Control::set(const std::vector<double>& values)
 {
     p = values;
-    bypass = false;
+    // Written only to change it: the vector's write has announced the step already.
+    if (bypass) bypass = false;
     apply();
 }
 
@@ -131,7 +135,7 @@ const Curve& Control::adjustedFor(DisplayID id, const Curve& base, const std::ve
     // tables need no comparison) or its vector changed.
     WantedCurve& cached = wantedCurves[id];
     if (cached.values != values || cached.base != base.stamp.value()) {
-        cached.curve = base.adjusted(values);
+        base.adjustInto(values, cached.curve);
         cached.base = base.stamp.value();
         cached.values = values;
     }

@@ -133,8 +133,7 @@ void Control::resumeSession()
         // A streamed display's tables are never read or written, so it takes no base.
         const bool streamed = m.streamed();
         if (!kept && !streamed && entry.retainedBase && wellShaped(*entry.retainedBase)) {
-            const std::optional<Curve> live = Curve::read(m.id);
-            if (live && live->agrees(entry.retainedBase->adjusted(entry.values))) {
+            if (Curve::liveAgrees(m.id, entry.retainedBase->adjusted(entry.values))) {
                 bases[m.id] = *entry.retainedBase;
                 if (!resumeLast) {
                     settings[m.id] = entry.values;

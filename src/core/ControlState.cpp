@@ -149,7 +149,8 @@ void Control::statusOnScreen(bool shown)
 
 bool Control::isCompletionText(const QString& text)
 {
-    return endsWithCharacters(text, QStringLiteral("완료"))
-        || text.normalized(QString::NormalizationForm_C) == QStringLiteral("화면에 적용됨")
-        || endsWithCharacters(text, QStringLiteral("적용"));
+    // The text of every slider step first, as it stands: it needs no normalising.
+    const QString applied = QStringLiteral("화면에 적용됨");
+    return text == applied || endsWithCharacters(text, QStringLiteral("완료"))
+        || text.normalized(QString::NormalizationForm_C) == applied || endsWithCharacters(text, QStringLiteral("적용"));
 }

@@ -1,5 +1,6 @@
 #include "core/Curve.h"
 
+#include "core/CurveKernel.h"
 #include "core/Tables.h"
 #include "platform/Platform.h"
 #include "platform/qt/PlistNode.h"
@@ -18,13 +19,7 @@ constexpr float tolerance = 0.012f;
 // s * (n - 1) / 16 of a table of n entries, s = 1...15.
 constexpr quint32 parts = 16;
 
-// Clamps to 0...1 with the lower bound first. A NaN becomes 0, so it can never turn into
-// a position outside the table.
-inline double unit(double v)
-{
-    const double floor = v > 0 ? v : 0;
-    return floor < 1 ? floor : 1;
-}
+using CurveKernel::unit;
 
 // A stored number as a table entry; magnitudes beyond single precision become infinite
 // rather than an undefined conversion.
@@ -151,7 +146,6 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
     if (!cache.holds(n, channels, count, slope, black, span))
         computeLevels(cache, n, channels, count, slope, black, span);
     const int last = int(n) - 1;
-    const double L = double(last);
     const auto source = [&](int c) { return channels[c].shares >= 0 ? channels[c].shares : c; };
     for (int c = 0; c < count; ++c) {
         const Channel& ch = channels[c];
@@ -167,15 +161,7 @@ void adjustTables(std::size_t n, Channel* channels, int count, double slope, dou
             std::memcpy(ch.out, channels[same].out, n * sizeof(float));
             continue;
         }
-        const double* w = cache.level[source(c)].data();
-        float* out = ch.out;
-        for (int j = 0; j <= last; ++j) {
-            const double p = unit(w[j] * ch.factor) * L;
-            const int k = int(p);
-            const float f = float(p - double(k));
-            const int k1 = k < last ? k + 1 : last;
-            out[j] = ch.base[k] * (1.0f - f) + ch.base[k1] * f;
-        }
+        CurveKernel::interpolate(cache.level[source(c)].data(), ch.factor, ch.base, last, ch.out, CurveKernel::best());
     }
 }
 
@@ -241,12 +227,29 @@ bool Curve::write(DisplayID id) const
 Curve Curve::adjusted(const std::vector<double>& v) const
 {
     if (v == neutral) return *this;
-    if (v.size() != neutral.size() || !wellFormed(rgb)) return *this;
+    Curve out;
+    adjustInto(v, out);
+    return out;
+}
+
+void Curve::adjustInto(const std::vector<double>& v, Curve& out) const
+{
+    if (&out == this) {
+        out = adjusted(v);
+        return;
+    }
+    out.stamp.renew();
+    if (v == neutral || v.size() != neutral.size() || !wellFormed(rgb)) {
+        out.rgb = rgb;
+        return;
+    }
 
     const double brightness = v[0], contrast = v[1], gamma = v[2], gain = v[3];
     const double white = v[4], black = v[5], temperature = v[6], tint = v[13];
 
-    Curve out{rgb};
+    // Every entry is written below, so tables of the right length need no clearing.
+    out.rgb.resize(3);
+    for (int c = 0; c < 3; ++c) out.rgb[std::size_t(c)].resize(rgb[std::size_t(c)].size());
     Channel channels[3];
     for (int c = 0; c < 3; ++c) {
         const double t = c == 0 ? std::min(0.0, temperature)
@@ -274,7 +277,6 @@ Curve Curve::adjusted(const std::vector<double>& v) const
     } else {
         for (int c = 0; c < 3; ++c) adjustTables(rgb[c].size(), &channels[c], 1, slope, black, white - black);
     }
-    return out;
 }
 
 bool Curve::agrees(const Curve& other) const

@@ -54,6 +54,9 @@ struct Curve {
     // the base itself is returned, bit for bit; a vector of another length, or a base
     // without three non-empty tables, also gives the base unchanged.
     Curve adjusted(const std::vector<double>& v) const;
+    // The same into `out`, reusing the room of its tables (a drag adjusts at every step);
+    // `out` gets a new stamp.
+    void adjustInto(const std::vector<double>& v, Curve& out) const;
     // Whether both curves match within 0.012 at 15 sample points per channel, each sampled
     // by its own length. Curves without three non-empty tables never agree.
     bool agrees(const Curve& other) const;

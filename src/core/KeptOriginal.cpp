@@ -47,11 +47,18 @@ std::optional<std::vector<double>> KeptOriginal::shownOn(const Curve& live) cons
 QByteArray KeptOriginal::encode() const
 {
     // The record goes out with every adjusted write, a slider step's among them: its bytes
-    // are written in place into room sized once.
+    // are written in place into the room of the last encoding, the tables only when they
+    // are not already there.
     const std::size_t n = original.rgb.empty() ? 0 : original.rgb[0].size();
-    QByteArray out(magic.size() + 8 + qsizetype(shown.size() * neutral.size()) * 8 + 3 * qsizetype(n) * 4,
-                   Qt::Uninitialized);
-    char* at = out.data();
+    const qsizetype size = magic.size() + 8 + qsizetype(shown.size() * neutral.size()) * 8 + 3 * qsizetype(n) * 4;
+    const bool sameTables = encoded.stamp == original.stamp.value() && encoded.vectors == shown.size()
+                         && encoded.bytes.size() == size;
+    if (!sameTables) {
+        encoded.bytes = QByteArray(size, Qt::Uninitialized);
+        encoded.stamp = original.stamp.value();
+        encoded.vectors = shown.size();
+    }
+    char* at = encoded.bytes.data();
     std::memcpy(at, magic.constData(), std::size_t(magic.size()));
     at += magic.size();
     put(at, quint32(n));
@@ -63,17 +70,25 @@ QByteArray KeptOriginal::encode() const
             std::memcpy(&bits, &d, 8);
             put(at, bits);
         }
+    if (sameTables) return encoded.bytes;
     for (std::size_t c = 0; c < 3; ++c) {
         const float* table = c < original.rgb.size() ? original.rgb[c].data() : nullptr;
         const std::size_t have = table ? std::min(n, original.rgb[c].size()) : 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            quint32 bits = 0;
-            const float f = j < have ? table[j] : 0.0f;
-            std::memcpy(&bits, &f, 4);
-            put(at, bits);
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            // The entries' own bytes are their little-endian encoding.
+            if (have > 0) std::memcpy(at, table, have * 4);
+            if (n > have) std::memset(at + have * 4, 0, (n - have) * 4);
+            at += n * 4;
+        } else {
+            for (std::size_t j = 0; j < n; ++j) {
+                quint32 bits = 0;
+                const float f = j < have ? table[j] : 0.0f;
+                std::memcpy(&bits, &f, 4);
+                put(at, bits);
+            }
         }
     }
-    return out;
+    return encoded.bytes;
 }
 
 std::optional<KeptOriginal> KeptOriginal::decode(const QByteArray& bytes)

@@ -29,4 +29,16 @@ struct KeptOriginal {
     // None unless the bytes are exactly that, with n in 2...65536, one or two vectors and
     // finite numbers only.
     static std::optional<KeptOriginal> decode(const QByteArray& bytes);
+
+    // The last encoding, for the next: a drag writes the record at every step with the
+    // same original, so only the vectors are written again while the original carries
+    // the stamp it had then (a change of its tables renews it) and the count of vectors
+    // is the same. A caller's copy of earlier bytes stays as it was (they are shared
+    // until written).
+    struct Encoded {
+        QByteArray bytes;
+        quint64 stamp = 0;
+        std::size_t vectors = 0;
+    };
+    mutable Encoded encoded{};
 };

@@ -3,8 +3,9 @@
 // A published property of an `Observable`: every assignment sends the owner's
 // `objectWillChange()` first (also when the value does not change), then stores the value,
 // then runs the property's observer with the value it replaced. `modify` changes the value
-// in place as one write: one signal, one observer run. Reads are plain. `generation`
-// counts the writes, so a view can tell that a property was not written since it looked.
+// in place as one write: one signal, one observer run; `reassign` leaves out the signal for
+// a value already held. Reads are plain. `generation` counts the writes, so a view can
+// tell that a property was not written since it looked.
 
 #include "Observable.h"
 
@@ -35,6 +36,21 @@ public:
             value_ = std::move(v);
         }
         return *this;
+    }
+
+    // A write that repeats itself often (every step of a drag): the value already held is
+    // not announced again, as nothing shown changes, and keeps its generation, but the
+    // observer runs as for any write. Any other value is assigned.
+    void reassign(T v)
+    {
+        if (!(v == value_)) {
+            *this = std::move(v);
+            return;
+        }
+        if (observer_) {
+            const T old = value_;
+            observer_(old);
+        }
     }
 
     template <typename F>

@@ -37,7 +37,8 @@ struct CurvePlan {
     Curve target;
 };
 
-// Writes every planned table and verifies it by reading it back. On the first failure every
+// Writes every planned table and verifies it by reading back the entries that decide
+// whether it agrees (not the whole tables). On the first failure every
 // display written so far, the failing one included, gets the table it showed before; the
 // result is then the failure text.
 std::optional<QString> writeVerified(const std::vector<CurvePlan>& plan)
@@ -50,8 +51,7 @@ std::optional<QString> writeVerified(const std::vector<CurvePlan>& plan)
             failed = true;
             break;
         }
-        const std::optional<Curve> back = Curve::read(entry.id);
-        if (!back || !back->agrees(entry.target)) {
+        if (!Curve::liveAgrees(entry.id, entry.target)) {
             failed = true;
             break;
         }

@@ -5,6 +5,7 @@
 #include "saturation/Saturation.h"
 
 #include <QCryptographicHash>
+#include <QSignalSpy>
 
 TEST_F(ControlTest, FirstApplyReadsTheBaseOnceAndLaterAppliesReuseIt)
 {
@@ -285,4 +286,35 @@ TEST_F(ControlTest, DragOfSixtyStepsLeavesNoTimerPerStep)
     // the drag a second later.
     EXPECT_EQ(clock.wakeups() - before, 3);
     EXPECT_EQ(clock.pending(), 0);
+}
+
+// A step of a drag is announced once, by the write of its vector: the status line keeps
+// its text, so saying it again announces nothing, but its delay starts over at every step.
+// A step that ends the original's view announces that too.
+TEST_F(ControlTest, ADragStepIsAnnouncedOnceAndItsStatusClearsAFullDelayAfterTheLast)
+{
+    auto c = make();
+    std::vector<double> v = warmer();
+    c->set(v);
+    ASSERT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+    QSignalSpy changes(c.get(), &Observable::objectWillChange);
+    for (int step = 0; step < 5; ++step) {
+        v[0] = 90 - step;
+        changes.clear();
+        c->set(v);
+        EXPECT_EQ(changes.count(), 1) << "step " << step;
+        clock.advance(0.3);
+    }
+    clock.advance(1.0); // 2.5 s after the first step, 1.3 s after the last
+    EXPECT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+    clock.advance(0.4);
+    EXPECT_TRUE(c->status->isEmpty());
+
+    c->bypass = true;
+    c->apply();
+    changes.clear();
+    c->set(v);
+    EXPECT_FALSE(c->bypass);
+    EXPECT_EQ(*c->status, QStringLiteral("화면에 적용됨"));
+    EXPECT_EQ(changes.count(), 3) << "the vector, the end of the original's view and the status";
 }

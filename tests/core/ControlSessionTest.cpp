@@ -90,6 +90,39 @@ TEST_F(ControlSessionTest, RetainedBaseComesBackWithoutResumeLast)
     EXPECT_TRUE(live(laptop).agrees(original));
 }
 
+// Without a record on the server, a retained base comes back where the display still
+// shows its adjustment, judged by the entries an agreement compares: a change between
+// them does not count, one at a compared entry does.
+TEST_F(ControlSessionTest, RetainedBaseIsJudgedByTheComparedEntriesAlone)
+{
+    setSetting("restoreOriginal", false);
+    const Curve original = live(laptop);
+    const std::size_t firstCompared = (original.rgb[0].size() - 1) / 16;
+    struct Case {
+        const char* what;
+        std::size_t entry;
+        float change;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the adjustment as it was", 0, 0.0f, true},
+        {"an entry between compared ones", firstCompared + 1, 0.3f, true},
+        {"a compared entry", firstCompared, 0.3f, false},
+        {"a compared entry, within the tolerance", firstCompared, 0.01f, true},
+    };
+    for (const Case& k : cases) {
+        for (int ch = 0; ch < 3; ++ch) sim.find(laptop)->gamma[std::size_t(ch)] = original.rgb[std::size_t(ch)];
+        firstRun();
+        sim.records.clear();
+        float& entry = sim.find(laptop)->gamma[1][k.entry];
+        entry = std::min(1.0f, entry + k.change);
+        ASSERT_EQ(live(laptop).agrees(original.adjusted(warmer())), k.taken) << k.what;
+        auto c = launch();
+        EXPECT_EQ(c->bases.count(laptop), k.taken ? 1u : 0u) << k.what;
+        c.reset();
+    }
+}
+
 TEST_F(ControlSessionTest, NothingResumesWithoutResumeLastOrRetainedBase)
 {
     firstRun();

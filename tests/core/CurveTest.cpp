@@ -371,6 +371,25 @@ TEST(CurveAdjusted, MalformedInputGivesTheBaseUnchanged)
     EXPECT_TRUE(sameBits(Curve{}.adjusted(dim), Curve{}));
 }
 
+// Adjusting into a curve that held something else (tables of other lengths or counts, an
+// earlier step's tables, tables of other lengths per channel) gives what a fresh
+// adjustment gives, with a new stamp.
+TEST(CurveAdjusted, IntoAKeptCurveGivesWhatAFreshOneGives)
+{
+    const Curve mixed{{ramp(256, 2.2), ramp(64), ramp(1024, 1.8)}};
+    const Curve holders[] = {Curve{}, identity(1024), Curve{{ramp(4)}}, curved(256).adjusted(with({{0, 40}})), mixed};
+    const std::vector<double> vectors[] = {with({{0, 70}}), with({{6, 30}, {13, -20}}), neutral, {}};
+    for (const Curve& base : {curved(256), mixed, Curve{{ramp(8), ramp(8)}}})
+        for (const Curve& holder : holders)
+            for (const std::vector<double>& v : vectors) {
+                Curve out = holder;
+                const quint64 before = out.stamp.value();
+                base.adjustInto(v, out);
+                EXPECT_TRUE(sameBits(out, base.adjusted(v)));
+                EXPECT_NE(out.stamp.value(), before);
+            }
+}
+
 TEST(CurveAdjusted, OneEntryTablesStayInside)
 {
     const Curve base{{{0.8f}, {0.6f}, {0.4f}}};

@@ -92,4 +92,43 @@ TEST(KeptOriginal, WritesTheBytesEarlierVersionsWrote)
     EXPECT_EQ(digest(sample().encode()), std::string("4f81fe7f8fd33e61512390535d2c689758531998ae2558bf351078509d267003"));
 }
 
+// A drag writes the record at every step: each encoding gives the bytes a fresh record
+// with the same original and vectors gives, whatever was encoded before, and bytes given
+// out earlier stay as they were.
+TEST(KeptOriginal, EachEncodingGivesTheBytesOfWhatItHoldsNow)
+{
+    const auto fresh = [](const KeptOriginal& k) {
+        KeptOriginal copy;
+        copy.original.rgb = k.original.rgb;
+        copy.shown = k.shown;
+        return copy.encode();
+    };
+    KeptOriginal k = sample();
+    k.shown.resize(1);
+    const QByteArray first = k.encode();
+    const QByteArray firstBytes(first.constData(), first.size());
+    std::vector<double> c = neutral;
+    c[0] = 70;
+
+    // A new vector, then a second one: the vectors change, the tables stay.
+    k.showing(c);
+    EXPECT_EQ(k.encode(), fresh(k));
+    c[0] = 71;
+    k.showing(c);
+    EXPECT_EQ(k.encode(), fresh(k));
+    EXPECT_EQ(first, firstBytes);
+
+    // The original changed in place, as its curve's users do it (the stamp renewed), and
+    // an original of the same size put in its place: the tables are written again.
+    k.original.rgb[1][100] = 0.25f;
+    k.original.stamp.renew();
+    EXPECT_EQ(k.encode(), fresh(k));
+    Curve other = k.original;
+    other.rgb[2][7] = 0.5f;
+    k.original = other;
+    EXPECT_EQ(k.encode(), fresh(k));
+    ASSERT_TRUE(KeptOriginal::decode(k.encode()));
+    EXPECT_EQ(KeptOriginal::decode(k.encode())->original.rgb[2][7], 0.5f);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -319,13 +320,19 @@ bool X11Connection::writeGamma(Xid crtc, const std::vector<quint16>& red, const 
     if (!isAlive() || crtc == 0 || red.empty() || red.size() != green.size() || red.size() != blue.size())
         return false;
     Trap trap(*this);
-    XRRCrtcGamma* g = XRRAllocGamma(int(red.size()));
+    // The request's room is kept from write to write (a drag writes ramps of one size), so
+    // a step costs no allocation; it is plain memory, tied to no connection.
+    struct Free {
+        void operator()(XRRCrtcGamma* g) const { XRRFreeGamma(g); }
+    };
+    thread_local std::unique_ptr<XRRCrtcGamma, Free> kept;
+    if (!kept || kept->size != int(red.size())) kept.reset(XRRAllocGamma(int(red.size())));
+    XRRCrtcGamma* g = kept.get();
     if (!g) return false;
     sendQueuedRecords();
     std::copy(red.begin(), red.end(), g->red);
     std::copy(green.begin(), green.end(), g->green);
     std::copy(blue.begin(), blue.end(), g->blue);
     XRRSetCrtcGamma(dpy_, crtc, g);
-    XRRFreeGamma(g);
     return trap.sync() == 0;
 }

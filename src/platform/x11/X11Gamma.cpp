@@ -1,43 +1,14 @@
 // Gamma: CRTC gamma ramps, 16-bit on the server, floats in the seam.
 
 #include "X11DesktopState.h"
+#include "X11Ramp.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Non-negative, so rounding half up is what std::lround would do, without its cost.
-inline quint16 toRamp(float v)
-{
-    const double unit = double(std::clamp(v, 0.0f, 1.0f));
-    return quint16(unit * 65535.0 + 0.5);
-}
-
 inline float fromRamp(quint16 v) { return float(v) / 65535.0f; }
-
-// `count` samples as a ramp of `size` entries: converted entry for entry when the sizes
-// match (every table the program writes has the CRTC's own size), else spread by linear
-// interpolation, as the server only takes ramps of the CRTC's own size.
-void toRampOfSize(const float* table, quint32 count, int size, std::vector<quint16>& out)
-{
-    out.resize(static_cast<std::size_t>(size));
-    if (count == quint32(size)) {
-        for (int i = 0; i < size; ++i) out[std::size_t(i)] = toRamp(table[i]);
-        return;
-    }
-    for (int i = 0; i < size; ++i) {
-        if (count == 1 || size == 1) {
-            out[std::size_t(i)] = toRamp(table[0]);
-            continue;
-        }
-        const double at = double(i) * double(count - 1) / double(size - 1);
-        const quint32 lo = quint32(std::floor(at));
-        const quint32 hi = std::min(lo + 1, count - 1);
-        const double f = at - lo;
-        out[std::size_t(i)] = toRamp(float(table[lo] * (1 - f) + table[hi] * f));
-    }
-}
 
 }
 
@@ -126,9 +97,8 @@ DisplayError X11Desktop::readSamples(DisplayID id, quint32 capacity, quint32 par
 DisplayError X11Desktop::write(DisplayID id, quint32 count, const float* red, const float* green, const float* blue)
 {
     if (count == 0 || !red || !green || !blue) return DisplayError::IllegalArgument;
-    for (quint32 i = 0; i < count; ++i)
-        if (!std::isfinite(red[i]) || !std::isfinite(green[i]) || !std::isfinite(blue[i]))
-            return DisplayError::IllegalArgument;
+    if (!X11Ramp::allFinite(red, count) || !X11Ramp::allFinite(green, count) || !X11Ramp::allFinite(blue, count))
+        return DisplayError::IllegalArgument;
     // One look at the layout per write: the CRTC and its ramp size come from the same reading.
     int size = 0;
     DisplayError error = DisplayError::Success;
@@ -136,9 +106,9 @@ DisplayError X11Desktop::write(DisplayID id, quint32 count, const float* red, co
     if (!c) return error;
     if (size == 0) return DisplayError::Failure;
     std::vector<quint16>* ramp = d_->ramp;
-    toRampOfSize(red, count, size, ramp[0]);
-    toRampOfSize(green, count, size, ramp[1]);
-    toRampOfSize(blue, count, size, ramp[2]);
+    X11Ramp::ofSize(red, count, size, ramp[0]);
+    X11Ramp::ofSize(green, count, size, ramp[1]);
+    X11Ramp::ofSize(blue, count, size, ramp[2]);
     if (!d_->x->writeGamma(c->id, ramp[0], ramp[1], ramp[2])) return DisplayError::Failure;
     return DisplayError::Success;
 }
