@@ -46,11 +46,7 @@ bool ObservingView::takeChanges()
     // The announcement comes before the write, so the written properties are known only
     // now, at the re-read.
     bool changed = std::exchange(anyChange_, false);
-    for (Watch& w : watches_) {
-        const quint64 now = w.generation();
-        changed = changed || now != w.seen;
-        w.seen = now;
-    }
+    for (Watch& w : watches_) changed = w() || changed; // every watch takes note
     return changed;
 }
 

@@ -135,7 +135,9 @@ Panel::Panel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     adjusting_ = buildAdjusting();
     pageLayout_->addWidget(adjusting_, 1);
 
-    observe(&c_);
+    // The saturation objects come and go with the screens, in the same turn.
+    observe(&c_, c_.pendingLook, c_.resetTarget, c_.seconds, c_.arranging, c_.screens, c_.selected, c_.status,
+            c_.showLooks, c_.savedLook, c_.bypass, c_.expandedRGB);
     reread();
 }
 
