@@ -3,7 +3,9 @@
 // The base of views that observe model objects: every change announcement of an observed
 // object schedules one re-read of the model on the next turn of the event loop, however
 // many announcements arrive before it. The waiting views of all observed models are
-// re-read together, from one event. A view's `reread` compares with what it shows and
+// re-read together, from one event. Each model has one connection for all the views that
+// observe it, and only its first announcement of a turn schedules them: a slider step
+// writes several properties, and each write is announced. A view's `reread` compares with what it shows and
 // touches only what changed, so a change elsewhere costs it a comparison. A view that
 // shows only a few published properties of a model names them, and the model's
 // announcements then re-read it only when one of those was written; for a property of a
@@ -71,8 +73,8 @@ private:
         }
     }
 
+    friend class ModelViews;
     void observeShown(Observable* model);
-    void scheduleReread();
     void schedule();
     // Whether the view has to re-read; takes note of what it will have read.
     bool takeChanges();

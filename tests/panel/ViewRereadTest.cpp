@@ -281,6 +281,30 @@ TEST_F(ViewRereadTest, TheLooksListAndEditorFollowWhatTheyShow)
     });
 }
 
+// All views of a model hang on one connection, and only the first announcement of a turn
+// schedules them: a view built after it, in the same turn, still follows the writes that
+// come after it in that turn, whether it observes the whole model or a property.
+TEST_F(ViewRereadTest, AViewBuiltLateInATurnFollowsTheWritesThatComeAfterIt)
+{
+    Control c(store);
+    c.refresh();
+    c.select(laptop);
+    ActiveLabel early(c);
+    settle();
+    c.status = QStringLiteral("먼저"); // the turn's first announcement
+    ActiveLabel label(c);
+    ChartCard card(c);
+    ASSERT_EQ(label.stateText(), QStringLiteral("기본값"));
+    std::vector<double> v = neutral;
+    v[0] = 80;
+    c.set(v);
+    c.chart = 2;
+    settle();
+    EXPECT_EQ(label.stateText(), QStringLiteral("사용자 설정"));
+    EXPECT_EQ(early.stateText(), QStringLiteral("사용자 설정"));
+    EXPECT_EQ(card.card()->detail(), ChartCard::names[2]);
+}
+
 // The active label follows the colour of the selected monitor, so it re-reads at every
 // step; it sets its texts and its tooltip only when they change.
 TEST_F(ViewRereadTest, TheActiveLabelSetsItsTooltipOnlyWhenItChanges)
