@@ -56,9 +56,13 @@ void ActiveLabel::toggle()
 
 void ActiveLabel::reread()
 {
+    // The state depends on the monitor's current colour, so every slider step lands here;
+    // the labels and the tooltip are set only when their texts change.
     const std::optional<Look> look = c_.active();
     const QString text = c_.activeText();
-    kind_->setText(look ? look->kind() : QStringLiteral("프리셋"));
-    state_->setFullText(text);
-    button_->setToolTip(QStringLiteral("현재 프리셋 · ") + text);
+    const QString kind = look ? look->kind() : QStringLiteral("프리셋");
+    if (kind_->text() != kind) kind_->setText(kind);
+    state_->setFullText(text); // unchanged, it does nothing
+    const QString tip = QStringLiteral("현재 프리셋 · ") + text;
+    if (button_->toolTip() != tip) button_->setToolTip(tip);
 }

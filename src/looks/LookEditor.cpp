@@ -267,7 +267,9 @@ LookEditor::LookEditor(Control& c, Look item, QWidget* parent)
     connect(confirm_, &QPushButton::clicked, this, [this] { c_.finishEdit(); });
     connect(cancel_, &QPushButton::clicked, this, &LookEditor::cancel);
 
-    observe(&c_);
+    // The captured monitors and their names are taken before the editor opens.
+    observe(&c_, c_.draft, c_.editorError, c_.workspaceSave, c_.multiSave, c_.includeModes, c_.includeLayout,
+            c_.includeSplit);
     reread();
 }
 

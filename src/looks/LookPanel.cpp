@@ -143,7 +143,7 @@ LookPanel::LookPanel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     scroll_->viewport()->setAutoFillBackground(false);
     card->addWidget(scroll_, 1);
 
-    observe(&c_);
+    observe(&c_, c_.looks);
     reread();
 }
 

@@ -58,7 +58,7 @@ ChartCard::ChartCard(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     }
     list_->adjustSize();
 
-    observe(&c_);
+    observe(&c_, c_.chart);
     reread();
 }
 

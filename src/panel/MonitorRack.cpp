@@ -348,7 +348,7 @@ MonitorRack::MonitorRack(Control& c, QWidget* parent) : ObservingView(parent), c
     scroll_->setWidget(row_);
     column->addWidget(scroll_);
 
-    observe(&c_);
+    observe(&c_, c_.screens, c_.selected);
     reread();
 }
 
@@ -372,9 +372,8 @@ void MonitorRack::rebuildRow(const std::vector<Tile>& tiles)
 
 void MonitorRack::reread()
 {
-    // Every change of the controller lands here (each slider step among them). The tiles
-    // depend on the list of screens (written anew by every refresh, which display changes
-    // cause) and on the selection only.
+    // The tiles depend on the list of screens (written anew by every refresh, which display
+    // changes cause) and on the selection only.
     if (shownScreens_ == c_.screens.generation() && shownSelected_ == c_.selected) return;
     shownScreens_ = c_.screens.generation();
     const std::vector<Tile> next = tiles(c_.screens);

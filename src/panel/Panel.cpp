@@ -76,6 +76,36 @@ QPixmap productIcon(int points, qreal scale)
     return mark;
 }
 
+// The product icon at the pixel ratio of the screen the panel is on: made again when the
+// window moves to a screen of another ratio, and when it is first shown, since a window
+// not yet shown takes the ratio of the primary screen.
+class ProductIcon : public QLabel {
+public:
+    explicit ProductIcon(QWidget* parent) : QLabel(parent)
+    {
+        setFixedSize(28, 28);
+        setAlignment(Qt::AlignCenter);
+        follow();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) follow();
+        return QLabel::event(e);
+    }
+
+private:
+    void follow()
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (ratio == madeAt_) return;
+        madeAt_ = ratio;
+        setPixmap(productIcon(28, ratio));
+    }
+    qreal madeAt_ = 0;
+};
+
 // A button drawn as nothing but its content, the whole rectangle clickable.
 QPushButton* plainButton(QWidget* parent)
 {
@@ -135,7 +165,9 @@ Panel::Panel(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     adjusting_ = buildAdjusting();
     pageLayout_->addWidget(adjusting_, 1);
 
-    observe(&c_);
+    // The saturation objects come and go with the screens, in the same turn.
+    observe(&c_, c_.pendingLook, c_.resetTarget, c_.seconds, c_.arranging, c_.screens, c_.selected, c_.status,
+            c_.showLooks, c_.savedLook, c_.bypass, c_.expandedRGB);
     reread();
 }
 
@@ -146,11 +178,7 @@ QWidget* Panel::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
 
-    auto* icon = new QLabel(header);
-    icon->setFixedSize(28, 28);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(productIcon(28, devicePixelRatioF()));
-    row->addWidget(icon);
+    row->addWidget(new ProductIcon(header));
 
     auto* title = new QLabel(QStringLiteral("Ondalis"), header);
     title->setFont(sized(title->font(), 15, QFont::Bold));

@@ -27,7 +27,7 @@ PanelRoot::PanelRoot(Control& c, QWidget* parent) : ObservingView(parent), c_(c)
     layers_->setStackingMode(QStackedLayout::StackAll);
     main_ = new Panel(c_, this);
     layers_->addWidget(main_);
-    observe(&c_);
+    observe(&c_, c_.showingPreferences);
     reread();
 }
 

@@ -177,7 +177,7 @@ PreferencesView::PreferencesView(Control& c, QWidget* parent) : ObservingView(pa
     page->addStretch(1);
 
     connect(&platform().events(), &Events::didBecomeActive, this, &PreferencesView::refresh);
-    observe(&c_);
+    observe(&c_, c_.resumeLast, c_.restoreOriginal, c_.confirmChanges, c_.selectedChartOnly);
     sync();
 }
 

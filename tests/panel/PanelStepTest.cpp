@@ -2,6 +2,7 @@
 // events, and only the rail and the value text of the row that changed are drawn again.
 
 #include "SimFixture.h"
+#include "SliderDrag.h"
 #include "core/Control.h"
 #include "panel/AdjustmentRow.h"
 #include "panel/DefaultSlider.h"
@@ -23,23 +24,6 @@
 
 namespace {
 
-// Paint events per widget.
-struct PaintCounter : QObject {
-    std::map<const QObject*, int> paints;
-    std::map<const QObject*, QRect> widest; // the widest area a paint event asked for
-    std::map<const QObject*, QRect> last;   // the area of the last paint event
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            ++paints[o];
-            const QRect area = static_cast<QPaintEvent*>(e)->rect();
-            if (area.width() > widest[o].width()) widest[o] = area;
-            last[o] = area;
-        }
-        return false;
-    }
-};
-
 class PanelStepTest : public SimTest {
 protected:
     PanelStepTest()
@@ -50,13 +34,6 @@ protected:
     Control c{Defaults::suite(QStringLiteral("Quorvel.PanelStepTest.") + QUuid::createUuid().toString(QUuid::WithoutBraces))};
 };
 
-void send(DefaultSlider* slider, QEvent::Type type, int x, Qt::MouseButtons buttons)
-{
-    const QPointF at(x, slider->height() / 2.0);
-    QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(slider, &e);
-}
-
 // Moves a held brightness thumb left from the slider's middle, one pixel at a time with the
 // event loop run after each move, until `wanted` steps changed the value; counts the paints
 // meanwhile. Returns the steps made.
@@ -66,7 +43,7 @@ int dragLeftward(const Control& c, DefaultSlider* slider, int wanted, PaintCount
     double last = c.p->at(0);
     int steps = 0;
     for (int x = slider->width() / 2 - 1; x > 10 && steps < wanted; --x) {
-        send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+        sendMouse(slider, QEvent::MouseMove, x, Qt::LeftButton);
         QCoreApplication::processEvents();
         if (c.p->at(0) != last) ++steps;
         last = c.p->at(0);
@@ -90,12 +67,12 @@ TEST_F(PanelStepTest, DragStepsAskNothingOfTheWindowSystemAndRedrawOnlyTheirRow)
     const std::size_t entries = c.history->size();
     sim.mouseButtons = 0; // the window system would say no button is down, had it been asked
     sim.buttonQueries = 0;
-    send(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
+    sendMouse(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
     QCoreApplication::processEvents();
 
     PaintCounter counter;
     const int steps = dragLeftward(c, slider, 5, counter);
-    send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
+    sendMouse(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
     QCoreApplication::processEvents();
 
     ASSERT_EQ(steps, 5);
@@ -129,7 +106,7 @@ TEST_F(PanelStepTest, AStepPaintsOnlyTheRailAndTheValue)
     ASSERT_NE(row, nullptr);
     DefaultSlider* slider = row->slider();
     ASSERT_GT(slider->width(), 40);
-    send(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
+    sendMouse(slider, QEvent::MouseButtonPress, slider->width() / 2, Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_FALSE(row->atStandard());
 
@@ -137,15 +114,12 @@ TEST_F(PanelStepTest, AStepPaintsOnlyTheRailAndTheValue)
     const int steps = dragLeftward(c, slider, 4, counter);
     const Rail* rail = slider->rail();
     const QRectF thumb = Rail::geometry(rail->name(), rail->fraction(), rail->center(), QSizeF(rail->size())).thumb;
-    send(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
+    sendMouse(slider, QEvent::MouseButtonRelease, 11, Qt::NoButton);
     QCoreApplication::processEvents();
 
     ASSERT_EQ(steps, 4);
-    std::map<std::string, int> painted;
-    for (const auto& [widget, count] : counter.paints)
-        painted[std::string(widget->metaObject()->className()) + "/" + widget->objectName().toStdString()] += count;
     const std::map<std::string, int> expected{{"Rail/", steps}, {"QPushButton/", steps}};
-    EXPECT_EQ(painted, expected);
+    EXPECT_EQ(counter.byKind(), expected);
     EXPECT_EQ(counter.paints[slider->rail()], steps);
     EXPECT_EQ(counter.paints[row->valueButton()], steps);
     // Of the rail, only the stretch around the thumb's old and new places.
@@ -166,12 +140,12 @@ TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAn
     for (int index : {0, 13, 6, 9}) {
         DefaultSlider* slider = rows[index]->slider();
         const int from = slider->width() / 2 + 3;
-        send(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int x = from; x > slider->width() / 3; --x) {
-            send(slider, QEvent::MouseMove, x, Qt::LeftButton);
+            sendMouse(slider, QEvent::MouseMove, x, Qt::LeftButton);
             QCoreApplication::processEvents();
         }
-        send(slider, QEvent::MouseButtonRelease, slider->width() / 3, Qt::NoButton);
+        sendMouse(slider, QEvent::MouseButtonRelease, slider->width() / 3, Qt::NoButton);
         QCoreApplication::processEvents();
         ASSERT_FALSE(rows[index]->atStandard());
     }
