@@ -1,6 +1,7 @@
 #include "Rail.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -192,21 +193,38 @@ const QImage& Rail::place(const Geometry& g, qreal ratio)
 {
     const double key = g.thumb.left();
     if (const QImage* drawn = places_.find(key)) return *drawn;
+    const qreal width = this->width();
     // The stretch on whole device pixels, drawn as the whole rail draws it there.
     const qreal left = std::max(0.0, std::floor((g.thumb.left() - shadowReach) * ratio)) / ratio;
-    const qreal right = std::min(qreal(width()), std::ceil((g.thumb.right() + shadowReach) * ratio) / ratio);
-    QImage image = layer(QSizeF(right - left, height()), ratio);
-    image.setOffset(QPoint(int(left * ratio), 0));
+    const qreal right = std::min(width, std::ceil((g.thumb.right() + shadowReach) * ratio) / ratio);
+    QImage stretch = layer(QSizeF(right - left, height()), ratio);
     {
-        QPainter p(&image);
+        QPainter p(&stretch);
         p.translate(-left, 0);
         p.drawImage(QPointF(0, 0), track_);
         paintThumb(p, g);
     }
+    // The place is the whole rail as it looks with the thumb there, over the stretch and
+    // a margin each side (whole device pixels, so the thumb keeps its pixels): composed as
+    // a paint of the rail composes it, from the track, the fill left of the stretch and the
+    // stretch.
+    const qreal wideLeft = std::max<qreal>(0, left - placeMargin);
+    const qreal wideRight = std::min(width, right + placeMargin);
+    QImage image = layer(QSizeF(wideRight - wideLeft, height()), ratio);
+    image.setOffset(QPoint(int(std::lround(wideLeft * ratio)), 0));
+    {
+        QPainter p(&image);
+        p.translate(-wideLeft, 0);
+        p.drawImage(QPointF(0, 0), track_);
+        const int fillEnd = int(std::lround(left * ratio));
+        if (!filled_.isNull() && fillEnd > 0)
+            p.drawImage(QPointF(0, 0), filled_, QRectF(0, 0, fillEnd, filled_.height()));
+        p.drawImage(QPointF(left, 0), stretch);
+    }
     return places_.keep(key, std::move(image));
 }
 
-void Rail::paintEvent(QPaintEvent*)
+void Rail::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     const QSizeF box(size());
@@ -221,14 +239,21 @@ void Rail::paintEvent(QPaintEvent*)
 
     // Drawn again into part of the rail, the track's gradient and the smoothed thumb would
     // not come out with the same pixels, and the two ellipses of the thumb cost more than
-    // all else a step draws. So the track is drawn once into an image, and the stretch
-    // around the thumb once per place it takes; a step copies both.
+    // all else a step draws. So the track is drawn once into an image, and the rail around
+    // the thumb once per place it takes; a step copies the place alone when the stretch
+    // it repaints lies within it, as it does for a step to a near value.
     prepareTracks(ratio);
     const QImage& thumb = place(g, ratio);
-    const qreal left = thumb.offset().x() / ratio;
+    const int r = int(ratio);
+    const QRect asked(e->rect().topLeft() * r, e->rect().size() * r);
+    const QRect shown(thumb.offset(), thumb.size());
+    if (shown.contains(asked)) {
+        p.drawImage(QRectF(e->rect()), thumb, QRectF(asked.translated(-thumb.offset())));
+        return;
+    }
     p.drawImage(QPointF(0, 0), track_);
     // (An empty source would stand for the whole image.)
     if (!filled_.isNull() && thumb.offset().x() > 0)
         p.drawImage(QPointF(0, 0), filled_, QRectF(0, 0, thumb.offset().x(), filled_.height()));
-    p.drawImage(QPointF(left, 0), thumb);
+    p.drawImage(QPointF(thumb.offset().x() / ratio, 0), thumb);
 }

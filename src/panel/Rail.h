@@ -62,8 +62,11 @@ private:
     // The images a step copies from, at whole-number pixel ratios: the page colour, the
     // track and the tick; for brightness the same with the fill at full length.
     void prepareTracks(qreal ratio);
-    // The stretch of the rail around the thumb at `thumb`, drawn whole, once per place.
+    // The rail around the thumb at `thumb` as it is shown there, drawn once per place: the
+    // stretch the thumb and its shadow cover, drawn whole, and `placeMargin` of the rail
+    // each side, so that the repaint of a step to a near value copies this one image.
     const QImage& place(const Geometry& g, qreal ratio);
+    static constexpr qreal placeMargin = 16;
 
     QString name_;
     double fraction_;

@@ -1,6 +1,7 @@
 #include "ValueButton.h"
 
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -15,6 +16,7 @@ ValueButton::ValueButton(QWidget* parent) : QPushButton(parent)
 bool ValueButton::event(QEvent* e)
 {
     const bool handled = QPushButton::event(e);
+    if (e->type() != QEvent::Paint) known_.reset();
     switch (e->type()) {
     case QEvent::Polish:
     case QEvent::StyleChange:
@@ -42,11 +44,21 @@ void ValueButton::paintEvent(QPaintEvent* e)
         drawnSize_ = size();
         drawnRatio_ = ratio;
     }
+    // A step changes the text alone, so the state of the last paint is taken again while
+    // nothing that could change it happened: building the style option costs more than
+    // the copy of the look.
+    const int signature = stateSignature();
     QStyleOptionButton option;
-    initStyleOption(&option);
-    const Look look{option.text, int(option.state), int(option.features)};
+    bool built = false;
+    if (!known_ || known_->signature != signature) {
+        initStyleOption(&option);
+        built = true;
+        known_ = Known{signature, int(option.state), int(option.features)};
+    }
+    const Look look{text(), known_->state, known_->features};
     const QImage* drawn = looks_.find(look);
     if (!drawn) {
+        if (!built) initStyleOption(&option);
         QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
@@ -62,4 +74,14 @@ void ValueButton::paintEvent(QPaintEvent* e)
     }
     QPainter p(this);
     p.drawImage(QPointF(0, 0), *drawn);
+}
+
+int ValueButton::stateSignature() const
+{
+    const bool flags[] = {isDown(),    isChecked(), isDefault(), autoDefault(), isFlat(),
+                          menu() != nullptr, hasFocus(), underMouse(), isEnabled(),
+                          window()->testAttribute(Qt::WA_KeyboardFocusChange)};
+    int signature = 0;
+    for (bool f : flags) signature = signature << 1 | int(f);
+    return signature;
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include <optional>
 #include <tuple>
 
 class ValueButton : public QPushButton {
@@ -30,7 +31,20 @@ private:
     // let every kept look go when they change.
     using Look = std::tuple<QString, int, int>; // text, state, features
 
+    // What the button's state alone says of a look, cheap to ask at every paint: flags of
+    // what can change without an event reaching the button (a programmatic press, check or
+    // default, the window's keyboard-focus mark) and of what does change with one.
+    int stateSignature() const;
+
     DrawingCache<Look> looks_{keptLooks};
+    // The state and features of the style option the last paint built, and the signature
+    // they went with; forgotten at every event but a paint, which is when they may change.
+    struct Known {
+        int signature;
+        int state;
+        int features;
+    };
+    std::optional<Known> known_;
     QSize drawnSize_;
     qreal drawnRatio_ = 0;
 };

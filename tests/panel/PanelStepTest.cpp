@@ -10,6 +10,7 @@
 #include "panel/PanelRoot.h"
 #include "panel/Rail.h"
 #include "panel/ResetIcon.h"
+#include "panel/ValueButton.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -156,6 +158,46 @@ TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAn
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != drawn.pixel(x, y);
     EXPECT_EQ(differing, 0);
+}
+
+// The value button copies the look it drew for its text and state, and takes the state of
+// its last paint again while no event came: a press, a check or a default mark the program
+// gives it comes with no event, and must still show at the next paint.
+TEST_F(PanelStepTest, TheValueButtonShowsStatesGivenWithoutAnEvent)
+{
+    QWidget window; // the window gets the update requests, the button its paints only
+    window.resize(60, 40);
+    ValueButton button(&window);
+    button.setCheckable(true);
+    button.setStyleSheet(QStringLiteral("QPushButton { border: none; background: #202020; }"
+                                        "QPushButton:pressed { background: #ff0000; }"
+                                        "QPushButton:checked { background: #00ff00; }"
+                                        "QPushButton:default { background: #0000ff; }"));
+    button.setText(QStringLiteral("+3"));
+    button.setGeometry(10, 10, 40, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+        const int at = int(12 * image.devicePixelRatio()); // inside the button
+        return QColor(image.pixel(at, at));
+    };
+    ASSERT_EQ(shown(), QColor(0x20, 0x20, 0x20));
+    const std::vector<std::pair<std::function<void(bool)>, QColor>> states{
+        {[&](bool on) { button.setDown(on); }, QColor(0xff, 0, 0)},
+        {[&](bool on) { button.setChecked(on); }, QColor(0, 0xff, 0)},
+        {[&](bool on) { button.setDefault(on); }, QColor(0, 0, 0xff)},
+    };
+    for (const auto& state : states) {
+        const QColor& colour = state.second;
+        state.first(true);
+        button.setText(QStringLiteral("+4")); // a step's new text, drawn in the new state
+        EXPECT_EQ(shown(), colour) << colour.name().toStdString();
+        state.first(false);
+        button.setText(QStringLiteral("+3"));
+        EXPECT_EQ(shown(), QColor(0x20, 0x20, 0x20)) << colour.name().toStdString();
+    }
 }
 
 } // namespace
