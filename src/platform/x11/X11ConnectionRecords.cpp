@@ -46,6 +46,7 @@ bool X11Connection::setRootRecord(const QString& name, const QByteArray& bytes)
 void X11Connection::queueRootRecord(const QString& name, QByteArray bytes)
 {
     queuedRecords_[name] = std::move(bytes);
+    lookServesQueued_ = isAlive() && emptyLookAt_ == NextRequest(dpy_);
 }
 
 void X11Connection::sendQueuedRecords()
