@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@ public:
         if (it == all().end()) it = all().emplace(model, new ModelViews(model)).first;
         return *it->second;
     }
-    ~ModelViews() override { all().erase(model_); }
+    ~ModelViews() override;
 
     void add(ObservingView* view, bool whole)
     {
@@ -65,10 +66,16 @@ namespace {
 // The views waiting for their re-read, in the order they were scheduled, the models that
 // scheduled views this turn, and whether the one event that re-reads them all is on its
 // way. One event per turn of the event loop for every view together, instead of one per
-// view.
+// view. Plain pointers, with the buffers kept from turn to turn: a view or a model that
+// goes takes itself out (a guarded pointer for each costs more than the slider step's
+// re-read itself). `running` lists the views of each re-read under way (a re-read may run
+// an event loop of its own, and the next one then inside it); `spare` is the buffer of the
+// last one ended, for the next turn.
 struct Waiting {
-    std::vector<QPointer<ObservingView>> views;
-    std::vector<QPointer<ModelViews>> told;
+    std::vector<ObservingView*> views;
+    std::vector<ObservingView*> spare;
+    std::vector<std::vector<ObservingView*>*> running;
+    std::vector<ModelViews*> told;
     bool posted = false;
 };
 
@@ -78,13 +85,33 @@ Waiting& waiting()
     return w;
 }
 
+template <typename T>
+void forget(std::vector<T*>& list, const T* gone)
+{
+    std::replace(list.begin(), list.end(), const_cast<T*>(gone), static_cast<T*>(nullptr));
+}
+
 } // namespace
+
+ModelViews::~ModelViews()
+{
+    all().erase(model_);
+    if (told_) forget(waiting().told, this);
+}
+
+ObservingView::~ObservingView()
+{
+    if (!pending_) return;
+    Waiting& w = waiting();
+    forget(w.views, this);
+    for (std::vector<ObservingView*>* due : w.running) forget(*due, this);
+}
 
 void ModelViews::announced()
 {
     if (told_) return;
     told_ = true;
-    waiting().told.emplace_back(this);
+    waiting().told.push_back(this);
     std::erase_if(views_, [](const Entry& e) { return !e.view; });
     for (const Entry& e : views_) tell(e);
 }
@@ -113,7 +140,7 @@ void ObservingView::schedule()
     if (pending_) return;
     pending_ = true;
     Waiting& w = waiting();
-    w.views.emplace_back(this);
+    w.views.push_back(this);
     if (w.posted) return;
     w.posted = true;
     QTimer::singleShot(0, QCoreApplication::instance(), []() { rereadWaiting(); });
@@ -124,15 +151,20 @@ void ObservingView::rereadWaiting()
     Waiting& w = waiting();
     w.posted = false;
     // Announcements from here on schedule again.
-    for (const QPointer<ModelViews>& model : w.told)
+    for (ModelViews* model : w.told)
         if (model) model->untell();
     w.told.clear();
     // Views that a re-read makes wait again go into the next turn's list.
-    const std::vector<QPointer<ObservingView>> due = std::move(w.views);
+    std::vector<ObservingView*> due = std::exchange(w.views, std::move(w.spare));
     w.views.clear();
-    for (const QPointer<ObservingView>& view : due) {
+    w.running.push_back(&due);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        ObservingView* view = due[i];
         if (!view || !view->pending_) continue;
         view->pending_ = false;
         if (view->takeChanges()) view->reread();
     }
+    w.running.pop_back();
+    due.clear();
+    w.spare = std::move(due);
 }

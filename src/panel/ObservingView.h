@@ -29,6 +29,7 @@ class ObservingView : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+    ~ObservingView() override;
 
     // Every announcement of `model` re-reads the view.
     void observe(Observable* model);

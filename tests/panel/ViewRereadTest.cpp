@@ -347,3 +347,41 @@ TEST_F(ViewRereadTest, TheActiveLabelSetsItsTooltipOnlyWhenItChanges)
 }
 
 } // namespace
+
+// Views that go while their re-read waits, before the turn or during another view's
+// re-read in it, are left out, and every other waiting view still re-reads.
+TEST_F(ViewRereadTest, AViewThatGoesWhileItsRereadWaitsIsLeftOut)
+{
+    struct Probe : ObservingView {
+        explicit Probe(Control& c, std::function<void()> onReread = {}) : onReread_(std::move(onReread)) { observe(&c); }
+        int rereads = 0;
+        std::function<void()> onReread_;
+
+    protected:
+        void reread() override
+        {
+            ++rereads;
+            if (onReread_) onReread_();
+        }
+    };
+    Control c(store);
+    c.refresh();
+    c.select(laptop);
+    std::unique_ptr<Probe> victim;
+    Probe first(c, [&victim]() { victim.reset(); });
+    victim = std::make_unique<Probe>(c);
+    auto before = std::make_unique<Probe>(c);
+    Probe last(c);
+    settle();
+    c.status = QStringLiteral("바뀜");
+    before.reset();
+    settle();
+    EXPECT_EQ(first.rereads, 1);
+    EXPECT_FALSE(victim);
+    EXPECT_EQ(last.rereads, 1);
+    // The next turn's re-read goes by the views that went.
+    c.status = QStringLiteral("다시");
+    settle();
+    EXPECT_EQ(first.rereads, 2);
+    EXPECT_EQ(last.rereads, 2);
+}

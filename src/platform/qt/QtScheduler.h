@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <vector>
 
 class QtScheduler : public Scheduler {
 public:
@@ -19,7 +20,10 @@ public:
     // repeating timers.
     int pendingTimers() const;
 
+    class Delay;
+
 private:
-    QObject context_; // owns the timers; destroying the scheduler stops them
+    std::vector<Delay*> idle_; // delays spent or cancelled, for the next `after`
+    QObject context_;          // owns the timers; destroying the scheduler stops them
     QElapsedTimer clock_;
 };

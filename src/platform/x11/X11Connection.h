@@ -225,6 +225,13 @@ private:
     std::map<unsigned long, QString> atomNames_; // names of atoms read back, e.g. monitor names
     std::function<void()> onEventsQueued_;
     std::map<QString, QByteArray> queuedRecords_;
+    std::map<QString, unsigned long> recordAtoms_;
+    unsigned long recordAtom(const QString& name);
+    // The number of the next request when the last look for screen changes found none (0:
+    // the last look found one, or went by the one below), and whether that look serves the
+    // write that carries the queued records.
+    unsigned long emptyLookAt_ = 0;
+    bool lookServesQueued_ = false;
     // Sends the queued records without waiting (inside the caller's trap).
     void sendQueuedRecords();
 };

@@ -84,21 +84,31 @@ TEST_F(X11ServerTest, GammaOfAnotherSizeIsSpreadOverTheRampAndBadTablesChangeNot
 }
 
 // Another client turns an output off between two writes, with no turn of the event loop
-// in between: the second write fails instead of reaching the CRTC the output has left.
+// in between: the second write fails instead of reaching the CRTC the output has left,
+// also when each write carries the display's record, as a slider step's does (the look
+// that names the record then serves the write).
 TEST_F(X11ServerTest, GammaWriteAfterAnotherClientTurnedTheOutputOffFails)
 {
-    const DisplayID middle = id("DUMMY1");
-    const unsigned long crtc = probe->output("DUMMY1").crtc;
-    const quint32 size = desktop->capacity(middle);
-    ASSERT_GT(size, 1u);
-    const std::vector<float> first = curve(int(size), 0.8, 1.0), second = curve(int(size), 1.6, 0.7);
-    ASSERT_EQ(desktop->write(middle, size, first.data(), first.data(), first.data()), DisplayError::Success);
-    const XProbe::Ramp written = probe->gamma(crtc);
-    ASSERT_EQ(written.red[size / 2], step(first[size / 2]));
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "with the record" : "without a record");
+        ASSERT_TRUE(probe->resetLayout());
+        const DisplayID middle = id("DUMMY1");
+        const unsigned long crtc = probe->output("DUMMY1").crtc;
+        const quint32 size = desktop->capacity(middle);
+        ASSERT_GT(size, 1u);
+        const std::vector<float> first = curve(int(size), 0.8, 1.0), second = curve(int(size), 1.6, 0.7);
+        if (recorded) ASSERT_TRUE(desktop->keepRecord(middle, QByteArray("first")));
+        ASSERT_EQ(desktop->write(middle, size, first.data(), first.data(), first.data()), DisplayError::Success);
+        const XProbe::Ramp written = probe->gamma(crtc);
+        ASSERT_EQ(written.red[size / 2], step(first[size / 2]));
 
-    ASSERT_TRUE(probe->xrandr({"--output", "DUMMY1", "--off"}));
-    EXPECT_EQ(desktop->write(middle, size, second.data(), second.data(), second.data()), DisplayError::Failure);
-    EXPECT_EQ(probe->gamma(crtc).red, written.red) << "the CRTC the output left was written";
+        ASSERT_TRUE(probe->xrandr({"--output", "DUMMY1", "--off"}));
+        if (recorded) desktop->keepRecord(middle, QByteArray("second"));
+        EXPECT_EQ(desktop->write(middle, size, second.data(), second.data(), second.data()), DisplayError::Failure);
+        EXPECT_EQ(probe->gamma(crtc).red, written.red) << "the CRTC the output left was written";
+        if (recorded) desktop->keepRecord(middle, {});
+    }
+    ASSERT_TRUE(probe->resetLayout());
 }
 
 // The recovery's read gives, at each asked place, the very entry a whole read gives, for
