@@ -33,8 +33,10 @@ T take(const char*& at)
 void KeptOriginal::showing(const std::vector<double>& values)
 {
     if (!shown.empty() && shown.front() == values) return;
-    shown.insert(shown.begin(), values);
-    if (shown.size() > maxShown) shown.resize(maxShown);
+    // The oldest vector's room takes the newest, so that a drag's steps allocate nothing.
+    if (shown.size() < maxShown) shown.emplace_back();
+    std::rotate(shown.rbegin(), shown.rbegin() + 1, shown.rend());
+    shown.front() = values;
 }
 
 std::optional<std::vector<double>> KeptOriginal::shownOn(const Curve& live) const

@@ -45,16 +45,20 @@ bool X11Connection::setRootRecord(const QString& name, const QByteArray& bytes)
 
 void X11Connection::queueRootRecord(const QString& name, QByteArray bytes)
 {
-    queuedRecords_[name] = std::move(bytes);
+    QueuedRecord& record = queuedRecords_[name];
+    record.bytes = std::move(bytes);
+    record.waiting = true;
 }
 
 void X11Connection::sendQueuedRecords()
 {
-    for (const auto& [name, bytes] : queuedRecords_) {
-        const Atom property = atom(name.toLatin1().constData());
-        if (property == 0) continue;
-        XChangeProperty(dpy_, root_, property, XA_CARDINAL, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    for (auto& [name, record] : queuedRecords_) {
+        if (!record.waiting) continue;
+        if (record.atom == 0) record.atom = atom(name.toLatin1().constData());
+        if (record.atom != 0)
+            XChangeProperty(dpy_, root_, record.atom, XA_CARDINAL, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(record.bytes.constData()), int(record.bytes.size()));
+        record.bytes = QByteArray();
+        record.waiting = false;
     }
-    queuedRecords_.clear();
 }
