@@ -94,6 +94,13 @@ public:
 
 private:
     std::optional<WorkItem> statusExpiry;
+    // When the status line's text clears, on the scheduler's clock; when the pending wake-up
+    // comes; and whether the text is the store problem that clears with it.
+    double statusDeadline = 0;
+    double statusWakeAt = 0;
+    bool statusProblem = false;
+    void scheduleStatusExpiry(double delay);
+    void statusExpired();
     int storeProblems = 0; // the store's problem handler, see installObservers
     // A store problem's text until it has stood in the status line on screen for its full
     // delay: found while the panel is closed (at start-up, say), it waits there to be seen.

@@ -34,11 +34,14 @@ void Control::keepOriginal(DisplayID id, const Curve& base, const std::vector<do
     // The base itself on the display needs no record to be undone.
     if (values == neutral) return;
     auto kept = keptOriginals.find(id);
-    if (kept != keptOriginals.end() && kept->second.original.sameTables(base)) {
+    if (kept != keptOriginals.end()
+        && (kept->second.sameAs == base.stamp.value() || kept->second.original.sameTables(base))) {
+        kept->second.sameAs = base.stamp.value();
         if (kept->second.shown.front() == values) return;
         kept->second.showing(values);
     } else {
         kept = keptOriginals.insert_or_assign(id, KeptOriginal{base, {values}}).first;
+        kept->second.sameAs = base.stamp.value();
     }
     platform().gamma().keepRecord(id, kept->second.encode());
 }

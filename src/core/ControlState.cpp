@@ -118,24 +118,54 @@ void Control::installObservers()
 // runs only while it is.
 void Control::statusChanged(const QString& before)
 {
-    if (statusExpiry) statusExpiry->cancel();
-    statusExpiry.reset();
+    const auto stop = [this] {
+        if (statusExpiry) statusExpiry->cancel();
+        statusExpiry.reset();
+    };
     // A problem cleared while the user could read it (a display selected, say) has been told.
     if (status->isEmpty() && statusShown && !unseenProblem.isEmpty() && before == unseenProblem) unseenProblem.clear();
     if (status->isEmpty()) {
+        stop();
         const QString& back = unseenProblem.isEmpty() ? standingNotice : unseenProblem;
         if (!back.isEmpty()) status = back;
         return;
     }
     const bool problem = !unseenProblem.isEmpty() && status.get() == unseenProblem;
-    if (status.get() == standingNotice || (problem && !statusShown)) return;
-    const QPointer<Control> weak(this);
+    if (status.get() == standingNotice || (problem && !statusShown)) {
+        stop();
+        return;
+    }
     const double delay = isCompletionText(status) ? 1.6 : 5.0;
-    statusExpiry = platform().scheduler().after(delay, [weak, problem]() {
-        if (!weak) return;
-        if (problem) weak->unseenProblem.clear();
-        weak->status = QString();
+    statusDeadline = platform().scheduler().now() + delay;
+    statusProblem = problem;
+    // Every step of a drag writes its text again: a pending wake-up that comes no later
+    // than the new deadline is kept and waits again for the rest, so a step starts no timer.
+    if (statusExpiry && !statusExpiry->isCancelled() && statusWakeAt <= statusDeadline) return;
+    scheduleStatusExpiry(delay);
+}
+
+void Control::scheduleStatusExpiry(double delay)
+{
+    if (statusExpiry) statusExpiry->cancel();
+    Scheduler& scheduler = platform().scheduler();
+    statusWakeAt = scheduler.now() + delay;
+    const QPointer<Control> weak(this);
+    statusExpiry = scheduler.after(delay, [weak]() {
+        if (weak) weak->statusExpired();
     });
+}
+
+void Control::statusExpired()
+{
+    statusExpiry.reset();
+    // Less than a millisecond early is due: the real scheduler counts in milliseconds.
+    const double left = statusDeadline - platform().scheduler().now();
+    if (left > 0.001) {
+        scheduleStatusExpiry(left);
+        return;
+    }
+    if (statusProblem) unseenProblem.clear();
+    status = QString();
 }
 
 void Control::statusOnScreen(bool shown)

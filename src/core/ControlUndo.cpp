@@ -108,14 +108,17 @@ void Control::rememberAdjustment(const QString& key, std::optional<bool> buttonD
     const auto monitor = std::find_if(screens->begin(), screens->end(),
                                       [this](const Monitor& m) { return m.id == selected; });
     if (monitor == screens->end()) return;
-    const Monitor target = *monitor;
-    const QString mark = target.token + key;
     // Asking the window system costs a round trip; a caller that handles the event knows.
     const bool dragging =
         !key.isEmpty() && (buttonDown ? *buttonDown : platform().input().pressedMouseButtons() != 0);
-    // One entry per drag of one slider on one display.
-    if (dragging && dragKey == mark) return;
-    rememberScreens({target});
+    // One entry per drag of one slider on one display: the drag's later steps only compare
+    // its mark, the display's token followed by the key, without building it.
+    const QString& token = monitor->token;
+    if (dragging && dragKey && dragKey->size() == token.size() + key.size() && dragKey->startsWith(token)
+        && dragKey->endsWith(key))
+        return;
+    const QString mark = token + key;
+    rememberScreens({*monitor});
     if (dragging) dragKey = mark;
 }
 

@@ -33,8 +33,10 @@ T take(const char*& at)
 void KeptOriginal::showing(const std::vector<double>& values)
 {
     if (!shown.empty() && shown.front() == values) return;
-    shown.insert(shown.begin(), values);
-    if (shown.size() > maxShown) shown.resize(maxShown);
+    // The oldest vector's room takes the newest, so that a drag's steps allocate nothing.
+    if (shown.size() < maxShown) shown.emplace_back();
+    std::rotate(shown.rbegin(), shown.rbegin() + 1, shown.rend());
+    shown.front() = values;
 }
 
 std::optional<std::vector<double>> KeptOriginal::shownOn(const Curve& live) const
@@ -63,13 +65,20 @@ QByteArray KeptOriginal::encode() const
     at += magic.size();
     put(at, quint32(n));
     put(at, quint32(shown.size()));
-    for (const std::vector<double>& v : shown)
+    for (const std::vector<double>& v : shown) {
+        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && v.size() == neutral.size()) {
+            // The values' own bytes are their little-endian encoding.
+            std::memcpy(at, v.data(), v.size() * 8);
+            at += v.size() * 8;
+            continue;
+        }
         for (std::size_t i = 0; i < neutral.size(); ++i) {
             quint64 bits = 0;
             const double d = i < v.size() ? v[i] : 0.0;
             std::memcpy(&bits, &d, 8);
             put(at, bits);
         }
+    }
     if (sameTables) return encoded.bytes;
     for (std::size_t c = 0; c < 3; ++c) {
         const float* table = c < original.rgb.size() ? original.rgb[c].data() : nullptr;

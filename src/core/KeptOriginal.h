@@ -41,4 +41,7 @@ struct KeptOriginal {
         std::size_t vectors = 0;
     };
     mutable Encoded encoded{};
+    // The stamp of a curve known to hold the original's tables (the base it was taken
+    // from), so that a drag's steps need not compare them.
+    quint64 sameAs = 0;
 };

@@ -282,9 +282,10 @@ TEST_F(ControlTest, DragOfSixtyStepsLeavesNoTimerPerStep)
     }
     clock.advance(30);
     EXPECT_EQ(*c->status, QString()) << "the status still clears";
-    // One status clearing and two writes of the memory: the new base at once, the rest of
-    // the drag a second later.
-    EXPECT_EQ(clock.wakeups() - before, 3);
+    // The status clearing, which wakes at the first step's delay and waits again for the
+    // last step's, and two writes of the memory: the new base at once, the rest of the drag
+    // a second later.
+    EXPECT_EQ(clock.wakeups() - before, 4);
     EXPECT_EQ(clock.pending(), 0);
 }
 

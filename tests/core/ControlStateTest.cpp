@@ -91,6 +91,34 @@ TEST_F(ControlTest, EveryStatusWriteRestartsItsDelayAndEmptyCancels)
     EXPECT_EQ(clock.pending(), pending - 1);
 }
 
+// A drag writes the same text at every step: the line clears one delay after the last
+// step, a shorter delay after a longer one still counts in full, and the steps start no
+// timer each.
+TEST_F(ControlTest, AStatusWrittenAtEveryStepClearsOneDelayAfterTheLast)
+{
+    const QString applied = QStringLiteral("화면에 적용됨");
+    Control c(scratch());
+    const int before = clock.scheduled();
+    for (int step = 0; step < 100; ++step) {
+        c.status = applied;
+        clock.advance(0.01);
+    }
+    EXPECT_LE(clock.scheduled() - before, 2) << "a timer per step";
+    clock.advance(1.6 - 0.01 - 0.05);
+    EXPECT_EQ(*c.status, applied);
+    clock.advance(0.1);
+    EXPECT_TRUE(c.status->isEmpty());
+
+    c.status = QStringLiteral("두 화면에 적용됨"); // 5 s
+    clock.advance(1.0);
+    c.status = applied; // 1.6 s, due before the pending wake-up
+    clock.advance(1.55);
+    EXPECT_EQ(*c.status, applied);
+    clock.advance(0.1);
+    EXPECT_TRUE(c.status->isEmpty());
+    EXPECT_EQ(clock.pending(), 0);
+}
+
 namespace {
 
 // Bytes in the standard store's place that no reader takes, read afresh by the next controller.

@@ -16,6 +16,7 @@ void ManualClock::async(std::function<void()> fn)
 
 WorkItem ManualClock::after(double seconds, std::function<void()> fn)
 {
+    ++scheduled_;
     auto shared = std::make_shared<WorkItem::Shared>();
     auto flag = std::make_shared<bool>(false);
     const auto key = schedule(now_ + std::max(0.0, seconds), Entry{std::move(fn), flag, shared});

@@ -36,6 +36,9 @@ public:
     // How many times the clock woke for queued work, cancelled work included: what a real
     // event loop would spend on timers.
     int wakeups() const { return wakeups_; }
+    // How many pieces of delayed work were handed in with `after`: what a real event loop
+    // would spend on starting timers.
+    int scheduled() const { return scheduled_; }
 
 private:
     struct Entry {
@@ -49,5 +52,6 @@ private:
     double now_ = 0;
     std::uint64_t seq_ = 0;
     int wakeups_ = 0;
+    int scheduled_ = 0;
     std::map<Key, Entry> queue_;
 };

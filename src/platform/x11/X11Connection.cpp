@@ -6,7 +6,6 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <poll.h>
-#include <utility>
 
 // Xlib last: its macros must not reach any Qt or seam header.
 #include <X11/XKBlib.h>
@@ -290,24 +289,13 @@ bool X11Connection::socketHoldsUnreadBytes() const
 unsigned long X11Connection::queuedScreenChange()
 {
     if (!isAlive()) return 0;
-    // A record waits for the write that carries it, queued after a look that found no
-    // change, and nothing went to the server since: that look serves the write, once, so
-    // that the record's name and the write's CRTC come from the same reading of the layout
-    // (a second look would only move the moment of the same race by microseconds).
-    if (std::exchange(lookServesQueued_, false) && !queuedRecords_.empty() && emptyLookAt_ == NextRequest(dpy_)
-        && XEventsQueued(dpy_, QueuedAlready) == 0)
-        return 0;
-    emptyLookAt_ = 0;
     Trap trap(*this);
     // Requests here end in a round trip (the trap's sync), and Xlib moves the events read
     // with a reply into its queue: whatever the queue lacks is still unread on the socket.
     // One poll of the socket tells whether there is anything to read, where a read through
     // Xlib costs two reads that find nothing (one for events, one for the replies it
     // tracks) at every gamma write.
-    if (XEventsQueued(dpy_, QueuedAlready) == 0 && !socketHoldsUnreadBytes()) {
-        emptyLookAt_ = NextRequest(dpy_);
-        return 0;
-    }
+    if (XEventsQueued(dpy_, QueuedAlready) == 0 && !socketHoldsUnreadBytes()) return 0;
     if (XEventsQueued(dpy_, QueuedAfterReading) == 0) return 0;
     ScanState state{rrEventBase_, 0};
     XEvent unused;

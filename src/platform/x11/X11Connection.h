@@ -221,17 +221,17 @@ private:
     bool rawButtons_ = false;
     bool rawKeys_ = false;
     bool selectRaw();
-    std::map<std::string, unsigned long> atoms_;
+    std::map<std::string, unsigned long, std::less<>> atoms_; // found by a name's characters, no copy
     std::map<unsigned long, QString> atomNames_; // names of atoms read back, e.g. monitor names
     std::function<void()> onEventsQueued_;
-    std::map<QString, QByteArray> queuedRecords_;
-    std::map<QString, unsigned long> recordAtoms_;
-    unsigned long recordAtom(const QString& name);
-    // The number of the next request when the last look for screen changes found none (0:
-    // the last look found one, or went by the one below), and whether that look serves the
-    // write that carries the queued records.
-    unsigned long emptyLookAt_ = 0;
-    bool lookServesQueued_ = false;
+    // Per record name, its atom once known and the bytes, while they wait: the entry stays
+    // between writes, so a drag's record costs no allocation and no atom lookup.
+    struct QueuedRecord {
+        unsigned long atom = 0;
+        QByteArray bytes;
+        bool waiting = false;
+    };
+    std::map<QString, QueuedRecord> queuedRecords_;
     // Sends the queued records without waiting (inside the caller's trap).
     void sendQueuedRecords();
 };

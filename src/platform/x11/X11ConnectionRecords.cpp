@@ -34,7 +34,7 @@ bool X11Connection::setRootRecord(const QString& name, const QByteArray& bytes)
     if (!isAlive()) return false;
     Trap trap(*this);
     queuedRecords_.erase(name);
-    const Atom property = recordAtom(name);
+    const Atom property = atom(name.toLatin1().constData());
     if (property == 0) return false;
     if (bytes.isEmpty()) XDeleteProperty(dpy_, root_, property);
     else
@@ -43,30 +43,22 @@ bool X11Connection::setRootRecord(const QString& name, const QByteArray& bytes)
     return trap.sync() == 0;
 }
 
-unsigned long X11Connection::recordAtom(const QString& name)
-{
-    // Looked up by the record's own name: a drag sends the record at every step, and the
-    // name's conversion for the general table would cost more than the lookup.
-    const auto it = recordAtoms_.find(name);
-    if (it != recordAtoms_.end()) return it->second;
-    const unsigned long a = atom(name.toLatin1().constData());
-    if (a != 0) recordAtoms_.emplace(name, a);
-    return a;
-}
-
 void X11Connection::queueRootRecord(const QString& name, QByteArray bytes)
 {
-    queuedRecords_[name] = std::move(bytes);
-    lookServesQueued_ = isAlive() && emptyLookAt_ == NextRequest(dpy_);
+    QueuedRecord& record = queuedRecords_[name];
+    record.bytes = std::move(bytes);
+    record.waiting = true;
 }
 
 void X11Connection::sendQueuedRecords()
 {
-    for (const auto& [name, bytes] : queuedRecords_) {
-        const Atom property = recordAtom(name);
-        if (property == 0) continue;
-        XChangeProperty(dpy_, root_, property, XA_CARDINAL, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    for (auto& [name, record] : queuedRecords_) {
+        if (!record.waiting) continue;
+        if (record.atom == 0) record.atom = atom(name.toLatin1().constData());
+        if (record.atom != 0)
+            XChangeProperty(dpy_, root_, record.atom, XA_CARDINAL, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(record.bytes.constData()), int(record.bytes.size()));
+        record.bytes = QByteArray();
+        record.waiting = false;
     }
-    queuedRecords_.clear();
 }

@@ -36,8 +36,10 @@ struct X11Desktop::State {
     const X11Layout::Crtc* gammaCrtc(DisplayID id, int* size, DisplayError* error);
     // Fetches the display's live ramps into `ramp`; Success with `size` entries per ramp.
     DisplayError fetchRamps(DisplayID id, std::size_t* size);
-    // The root-window property holding the output's gamma record; empty for no output.
-    QString gammaRecordName(DisplayID id);
+    // The root-window property holding the output's gamma record; empty for no output. With
+    // `heldLayout`, from the layout as last read when one is held.
+    QString gammaRecordName(DisplayID id, bool heldLayout = false);
+    QString lastRecordName; // the last name given, handed out again while the output's name matches
     unsigned long seenChange = 0;  // the newest queued change event the layout accounts for
     // The layout, read again when it is stale or a change event waits in the queue; none
     // when the server cannot be read.

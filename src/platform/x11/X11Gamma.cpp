@@ -114,18 +114,29 @@ DisplayError X11Desktop::write(DisplayID id, quint32 count, const float* red, co
 }
 
 // One root-window property per output, named after its connector: "_QUORVEL_GAMMA_DP-1".
-QString X11Desktop::State::gammaRecordName(DisplayID id)
+QString X11Desktop::State::gammaRecordName(DisplayID id, bool heldLayout)
 {
-    const X11Layout* l = current();
+    const X11Layout* l = heldLayout && layout ? &*layout : current();
     const X11Layout::Output* o = l ? display(*l, id) : nullptr;
-    return o ? QStringLiteral("_QUORVEL_GAMMA_") + o->name : QString();
+    if (!o) return QString();
+    // A drag writes the same display's record at every step: its name is built once.
+    const QLatin1StringView prefix("_QUORVEL_GAMMA_");
+    if (lastRecordName.size() != prefix.size() + o->name.size() || !lastRecordName.endsWith(o->name))
+        lastRecordName = prefix + o->name;
+    return lastRecordName;
 }
 
 bool X11Desktop::keepRecord(DisplayID id, const QByteArray& bytes)
 {
-    const QString name = d_->gammaRecordName(id);
+    if (bytes.isEmpty()) {
+        const QString name = d_->gammaRecordName(id);
+        return !name.isEmpty() && d_->x->setRootRecord(name, {});
+    }
+    // A queued record goes out with the next gamma write, which looks for a layout change
+    // itself; an output keeps its id and name while the server runs, so the layout as held
+    // names it without a look of its own.
+    const QString name = d_->gammaRecordName(id, true);
     if (name.isEmpty()) return false;
-    if (bytes.isEmpty()) return d_->x->setRootRecord(name, {});
     d_->x->queueRootRecord(name, bytes);
     return true;
 }
