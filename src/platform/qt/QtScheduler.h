@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <vector>
 
 class QtScheduler : public Scheduler {
 public:
@@ -20,10 +19,7 @@ public:
     // repeating timers.
     int pendingTimers() const;
 
-    class Delay;
-
 private:
-    std::vector<Delay*> idle_; // delays spent or cancelled, for the next `after`
-    QObject context_;          // owns the timers; destroying the scheduler stops them
+    QObject context_; // owns the timers; destroying the scheduler stops them
     QElapsedTimer clock_;
 };

@@ -1,7 +1,6 @@
 #include "platform/qt/QtScheduler.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <gtest/gtest.h>
 
@@ -46,26 +45,4 @@ TEST(QtScheduler, CancelledWorkLeavesNothingForTheEventLoop)
     EXPECT_EQ(deletes.seen, 0);
     EXPECT_EQ(scheduler.pendingTimers(), 0);
     QCoreApplication::instance()->removeEventFilter(&deletes);
-}
-
-// Delays are used again once spent or cancelled; a handle kept past its own work (spent or
-// cancelled before) must never stop the work that uses its delay next.
-TEST(QtScheduler, AHandleOutlivingItsWorkLeavesLaterWorkAlone)
-{
-    QtScheduler scheduler;
-    int ran = 0;
-    const WorkItem spent = scheduler.after(0, [&]() { ++ran; });
-    while (ran == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const WorkItem cancelled = scheduler.after(1.6, [&]() { ran += 100; });
-    cancelled.cancel();
-    const WorkItem later = scheduler.after(0, [&]() { ran += 10; });
-    const WorkItem other = scheduler.after(0.01, [&]() { ran += 1000; });
-    spent.cancel();
-    cancelled.cancel();
-    EXPECT_EQ(scheduler.pendingTimers(), 2);
-    QElapsedTimer waited;
-    waited.start();
-    while (ran < 1011 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_EQ(ran, 1011);
-    EXPECT_EQ(scheduler.pendingTimers(), 0);
 }
