@@ -2,10 +2,12 @@
 // ordinary display) and the saturation followed by the colour cube (a streamed display;
 // a tone's cube, and one that mixes channels),
 // beside the floor of copying the frame's bytes (into room already there, and into a new
-// image as the picture path makes one).
+// image as the picture path makes one). A large frame is worked in bands on several
+// threads; the tone's kernel alone on one thread shows what a frame costs a core.
 
 #include "core/Tables.h"
 #include "platform/ImagePipeline.h"
+#include "platform/ImagePipelineRows.h"
 #include "saturation/Saturation.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +71,31 @@ void BM_FrameSaturationAndCube(benchmark::State& state)
     }
 }
 
+// The kernel of the tone's cube over the whole frame on the calling thread alone (its cost
+// does not depend on the levels it looks up).
+void BM_FrameSaturationAndCubeOneThread(benchmark::State& state)
+{
+    namespace Rows = ImagePipeline::Rows;
+    if (!Rows::hasAvx2()) {
+        state.SkipWithError("the processor has no AVX2");
+        return;
+    }
+    const QImage f = frame();
+    QImage out(f.size(), QImage::Format_RGBA8888);
+    Rows::Levels levels;
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) levels[std::size_t(c)][std::size_t(v)] = std::uint32_t(255 - v) << 8 * c;
+    Rows::Matrix m;
+    Rows::saturationMatrix(0.5, m);
+    const Rows::Frame rows{reinterpret_cast<const std::uint32_t*>(f.constBits()), f.bytesPerLine() / 4,
+                           reinterpret_cast<std::uint32_t*>(out.bits()), out.bytesPerLine() / 4, f.width(), f.height()};
+    for (auto _ : state) {
+        Rows::mixAndLevelAvx2(rows, m, levels);
+        benchmark::DoNotOptimize(out.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
 // A cube that mixes channels, as a cube from elsewhere may: the full trilinear lookup.
 void BM_FrameSaturationAndMixingCube(benchmark::State& state)
 {
@@ -97,6 +124,7 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAg
 BENCHMARK(BM_FrameCopyIntoNewImage)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameSaturation)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameSaturationAndCube)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameSaturationAndCubeOneThread)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameSaturationAndMixingCube)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

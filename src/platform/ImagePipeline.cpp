@@ -1,9 +1,11 @@
 #include "ImagePipeline.h"
 
+#include "ImagePipelineBands.h"
 #include "ImagePipelineRows.h"
 
 #include <cmath>
 
+namespace Bands = ImagePipeline::Bands;
 namespace Rows = ImagePipeline::Rows;
 
 namespace {
@@ -66,23 +68,28 @@ QImage ImagePipeline::render(const QImage& frame, double saturation, const Cube*
     Rows::saturationMatrix(saturation, m);
 
     const int width = in.width();
-    if (cube && cube->separable() && Rows::hasAvx2()) {
-        const Rows::Frame f{reinterpret_cast<const std::uint32_t*>(in.constBits()), in.bytesPerLine() / 4,
-                            reinterpret_cast<std::uint32_t*>(out.bits()), out.bytesPerLine() / 4, width, in.height()};
-        Rows::mixAndLevelAvx2(f, m, cube->levels_);
-        return out;
-    }
+    const auto* src = reinterpret_cast<const std::uint32_t*>(in.constBits());
+    auto* dst = reinterpret_cast<std::uint32_t*>(out.bits());
+    const std::ptrdiff_t srcStride = in.bytesPerLine() / 4, dstStride = out.bytesPerLine() / 4;
     const bool separable = cube && cube->separable();
+    const bool avx2 = separable && Rows::hasAvx2();
     const float* c = cube && !separable ? reinterpret_cast<const float*>(cube->data_.constData()) : nullptr;
-    for (int y = 0; y < in.height(); ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(in.constScanLine(y));
-        auto* dst = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        if (separable) {
-            Rows::mixAndLevel(src, dst, width, m, cube->levels_);
-        } else {
-            Rows::mix(src, dst, width, m);
-            if (c) Rows::trilinear(dst, width, c);
+    Bands::run(in.height(), qsizetype(width) * in.height(), [&](int first, int end) {
+        if (avx2) {
+            Rows::mixAndLevelAvx2({src + first * srcStride, srcStride, dst + first * dstStride, dstStride, width, end - first},
+                                  m, cube->levels_);
+            return;
         }
-    }
+        for (int y = first; y < end; ++y) {
+            const std::uint32_t* from = src + y * srcStride;
+            std::uint32_t* to = dst + y * dstStride;
+            if (separable) {
+                Rows::mixAndLevel(from, to, width, m, cube->levels_);
+            } else {
+                Rows::mix(from, to, width, m);
+                if (c) Rows::trilinear(to, width, c);
+            }
+        }
+    });
     return out;
 }

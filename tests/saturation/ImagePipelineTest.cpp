@@ -4,13 +4,18 @@
 
 #include "core/Tables.h"
 #include "platform/ImagePipeline.h"
+#include "platform/ImagePipelineBands.h"
 #include "platform/ImagePipelineRows.h"
 #include "saturation/Saturation.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QThread>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -230,6 +235,70 @@ TEST(ImagePipeline, VectorKernelGivesThePlainKernelsBytes)
                     ++wrong;
                     break;
                 }
+    }
+}
+
+// A large frame is split into bands of rows that run at once; small frames, short frames
+// and machines of one thread keep a single band.
+TEST(ImagePipeline, FramesSplitIntoBandsOfWholeRows)
+{
+    namespace Bands = ImagePipeline::Bands;
+    struct Case {
+        qsizetype pixels;
+        int height, threads, bands;
+    };
+    const qsizetype least = Bands::leastPixels;
+    for (const Case& c : {Case{least - 1, 500, 8, 1}, Case{2 * least - 1, 500, 8, 1}, Case{2 * least, 500, 8, 2},
+                          Case{2560 * 1440, 1440, 16, Bands::most}, Case{2560 * 1440, 1440, 3, 3},
+                          Case{2560 * 1440, 1440, 1, 1}, Case{2560 * 1440, 1440, 0, 1}, Case{64 * least, 2, 16, 2}})
+        EXPECT_EQ(Bands::count(c.pixels, c.height, c.threads), c.bands)
+            << c.pixels << " pixels, " << c.height << " rows, " << c.threads << " threads";
+
+    // Every row exactly once, the first band on the calling thread, the others elsewhere.
+    for (const int height : {1, 3, 1373}) {
+        std::vector<std::atomic<int>> visits(static_cast<std::size_t>(height));
+        std::mutex lock;
+        std::set<QThread*> threads;
+        QThread* const caller = QThread::currentThread();
+        bool callerHadTheFirst = false;
+        ImagePipeline::Bands::run(height, 4096 * qsizetype(height) * 1024, [&](int first, int end) {
+            for (int y = first; y < end; ++y) ++visits[std::size_t(y)];
+            const std::lock_guard<std::mutex> held(lock);
+            threads.insert(QThread::currentThread());
+            if (first == 0) callerHadTheFirst = QThread::currentThread() == caller;
+        });
+        for (int y = 0; y < height; ++y) EXPECT_EQ(visits[std::size_t(y)].load(), 1) << "row " << y << " of " << height;
+        const int bands = Bands::count(4096 * qsizetype(height) * 1024, height, QThread::idealThreadCount());
+        EXPECT_TRUE(callerHadTheFirst);
+        EXPECT_EQ(int(threads.size()) > 1, bands > 1) << height << " rows";
+    }
+}
+
+// A frame split into bands gives the bytes of the same frame rendered a row at a time,
+// with bands of unequal heights and every kind of cube.
+TEST(ImagePipeline, BandsGiveTheBytesOfSingleRows)
+{
+    constexpr int width = 1531, height = 1373;
+    ASSERT_GT(ImagePipeline::Bands::count(qsizetype(width) * height, height, 4), 2);
+    QImage frame(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < width; ++x) line[x] = qRgba((x * 7 + y) & 255, (y * 3) & 255, (x ^ y) & 255, (x + 2 * y) & 255);
+    }
+    const ImagePipeline::Cube separable(toneCube());
+    QByteArray data = toneCube();
+    reinterpret_cast<float*>(data.data())[4 * 100] = 0.25f;
+    const ImagePipeline::Cube mixing(data);
+    for (const ImagePipeline::Cube* cube : {static_cast<const ImagePipeline::Cube*>(nullptr), &separable, &mixing}) {
+        const QImage whole = ImagePipeline::render(frame, 0.6, cube);
+        int wrong = 0;
+        for (int y = 0; y < height && wrong < 3; ++y) {
+            const QImage row = ImagePipeline::render(frame.copy(0, y, width, 1), 0.6, cube);
+            if (std::memcmp(whole.constScanLine(y), row.constScanLine(0), std::size_t(4) * width) != 0) {
+                ADD_FAILURE() << "row " << y << " differs";
+                ++wrong;
+            }
+        }
     }
 }
 
