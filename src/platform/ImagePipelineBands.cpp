@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <latch>
+#include <memory>
 
 namespace {
 
@@ -30,14 +31,16 @@ void ImagePipeline::Bands::run(int height, qsizetype pixels, const std::function
     }
     static Pool pool;
     const auto bound = [&](int band) { return int(qint64(height) * band / bands); };
-    std::latch done(bands - 1);
+    // Shared with the bands, so that a band still leaving `count_down` when the last one
+    // lets this thread return never touches a latch that is gone.
+    const auto done = std::make_shared<std::latch>(bands - 1);
     for (int band = 1; band < bands; ++band) {
         const int first = bound(band), end = bound(band + 1);
-        pool.start([&rows, &done, first, end] {
+        pool.start([&rows, done, first, end] {
             rows(first, end);
-            done.count_down();
+            done->count_down();
         });
     }
     rows(0, bound(1));
-    done.wait();
+    done->wait();
 }
