@@ -24,7 +24,8 @@ int ImagePipeline::Bands::count(qsizetype pixels, int height, int threads)
 
 void ImagePipeline::Bands::run(int height, qsizetype pixels, const std::function<void(int, int)>& rows)
 {
-    const int bands = count(pixels, height, QThread::idealThreadCount());
+    static const int threads = QThread::idealThreadCount();
+    const int bands = count(pixels, height, threads);
     if (bands <= 1) {
         rows(0, height);
         return;
