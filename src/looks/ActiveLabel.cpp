@@ -58,7 +58,7 @@ void ActiveLabel::reread()
 {
     // The state depends on the monitor's current colour, so every slider step lands here;
     // the labels and the tooltip are set only when their texts change.
-    const std::optional<Look> look = c_.active();
+    const Look* look = c_.activeLook();
     const QString text = c_.activeText();
     const QString kind = look ? look->kind() : QStringLiteral("프리셋");
     if (kind_->text() != kind) kind_->setText(kind);

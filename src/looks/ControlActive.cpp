@@ -37,14 +37,20 @@ bool deskShows(const Workspace& saved, const std::optional<Workspace>& live)
 
 } // namespace
 
-std::optional<Look> Control::active() const
+const Look* Control::activeLook() const
 {
     const Monitor* monitor = selectedMonitor(*screens, selected);
-    if (!monitor) return std::nullopt;
+    if (!monitor) return nullptr;
     const auto entry = activeLooks->find(monitor->token);
-    if (entry == activeLooks->end()) return std::nullopt;
+    if (entry == activeLooks->end()) return nullptr;
     const auto look = std::find_if(looks->begin(), looks->end(), [&entry](const Look& l) { return l.id == entry->second; });
-    if (look == looks->end()) return std::nullopt;
+    return look == looks->end() ? nullptr : &*look;
+}
+
+std::optional<Look> Control::active() const
+{
+    const Look* look = activeLook();
+    if (!look) return std::nullopt;
     return *look;
 }
 
@@ -63,7 +69,7 @@ QString Control::activeText() const
 {
     const Monitor* monitor = selectedMonitor(*screens, selected);
     if (!monitor) return QString();
-    const std::optional<Look> look = active();
+    const Look* look = activeLook();
     if (!look) {
         const ProfilePart now = snapshot(*monitor);
         return now.values == neutral && now.sat == 1 ? QStringLiteral("기본값") : QStringLiteral("사용자 설정");
