@@ -63,6 +63,9 @@ void ActiveLabel::reread()
     const QString kind = look ? look->kind() : QStringLiteral("프리셋");
     if (kind_->text() != kind) kind_->setText(kind);
     state_->setFullText(text); // unchanged, it does nothing
-    const QString tip = QStringLiteral("현재 프리셋 · ") + text;
-    if (button_->toolTip() != tip) button_->setToolTip(tip);
+    // Compared in its two parts, so that a step that keeps it builds no text.
+    const QString prefix = QStringLiteral("현재 프리셋 · ");
+    const QString shown = button_->toolTip();
+    if (shown.size() != prefix.size() + text.size() || !shown.startsWith(prefix) || !shown.endsWith(text))
+        button_->setToolTip(prefix + text);
 }
