@@ -37,13 +37,20 @@ bool deskShows(const Workspace& saved, const std::optional<Workspace>& live)
 
 } // namespace
 
-const Look* Control::activeLook() const
+std::optional<QUuid> Control::activeLookID() const
 {
     const Monitor* monitor = selectedMonitor(*screens, selected);
-    if (!monitor) return nullptr;
+    if (!monitor) return std::nullopt;
     const auto entry = activeLooks->find(monitor->token);
-    if (entry == activeLooks->end()) return nullptr;
-    const auto look = std::find_if(looks->begin(), looks->end(), [&entry](const Look& l) { return l.id == entry->second; });
+    if (entry == activeLooks->end()) return std::nullopt;
+    return entry->second;
+}
+
+const Look* Control::activeLook() const
+{
+    const std::optional<QUuid> id = activeLookID();
+    if (!id) return nullptr;
+    const auto look = std::find_if(looks->begin(), looks->end(), [&id](const Look& l) { return l.id == *id; });
     return look == looks->end() ? nullptr : &*look;
 }
 

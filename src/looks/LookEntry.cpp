@@ -71,8 +71,9 @@ void LookEntry::reread()
         // Every tooltip set is announced to the label, changed or not.
         if (summary_->toolTip() != text) summary_->setToolTip(text);
     }
-    // Every look of the list asks at every change: the active one where it is held.
-    const Look* active = c_.activeLook();
+    // Every row of the list asks at every change: the look is looked for only by the row
+    // that the active mark names.
+    const Look* active = c_.activeLookID() == item_.id ? c_.activeLook() : nullptr;
     const bool shown = active && active->id == item_.id;
     mark_->setVisible(shown);
     if (shown) {
