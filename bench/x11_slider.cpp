@@ -25,6 +25,7 @@
 #include "panel/DefaultSlider.h"
 #include "panel/PanelRoot.h"
 #include "platform/qt/Defaults.h"
+#include "platform/qt/EventLoopChoice.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/WindowPixels.h"
 #include "platform/x11/X11Desktop.h"
@@ -264,10 +265,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    // The panel's pixels reach the server as the program sends them.
+    // The panel's pixels reach the server as the program sends them, on the program's loop.
     WindowPixels pixels = WindowPixels::inRequests();
+    EventLoopChoice loop = EventLoopChoice::plain();
     QApplication app(argc, argv);
     pixels.connected();
+    loop.made();
     benchmark::Initialize(&argc, argv);
 
     QString error;

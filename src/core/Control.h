@@ -240,6 +240,11 @@ public:
 
     // The look active on the selected monitor, if it still exists.
     std::optional<Look> active() const;
+    // The same look where it is held in `looks`, without a copy; null when there is none.
+    // Valid until `looks` is written.
+    const Look* activeLook() const;
+    // The ID the selected monitor's active mark names, whether or not that look still exists.
+    std::optional<QUuid> activeLookID() const;
     // Whether the monitor's current colour equals what the look stores for it, exactly.
     bool matches(const Look& look, const Monitor& monitor) const;
     // The selected monitor's look state: "기본값", "사용자 설정", or the active look's name

@@ -59,7 +59,8 @@ void Control::apply()
 
 void Control::set(const std::vector<double>& values)
 {
-    p = values;
+    // Copied into the vector's own room: a drag's step allocates nothing for it.
+    p.modify([&values](std::vector<double>& v) { v = values; });
     // Written only to change it: the vector's write has announced the step already.
     if (bypass) bypass = false;
     apply();

@@ -11,6 +11,7 @@
 #include "core/TerminationSignals.h"
 #include "core/WindowSystemCheck.h"
 #include "platform/PlatformHost.h"
+#include "platform/qt/EventLoopChoice.h"
 #include "platform/qt/WindowPixels.h"
 #include "panel/Theme.h"
 
@@ -32,8 +33,10 @@ int main(int argc, char** argv)
 
     keepStoreBuffersForReuse();
     WindowPixels pixels = WindowPixels::inRequests();
+    EventLoopChoice loop = EventLoopChoice::plain();
     QApplication app(argc, argv);
     pixels.connected();
+    loop.made();
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

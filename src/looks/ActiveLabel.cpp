@@ -58,11 +58,14 @@ void ActiveLabel::reread()
 {
     // The state depends on the monitor's current colour, so every slider step lands here;
     // the labels and the tooltip are set only when their texts change.
-    const std::optional<Look> look = c_.active();
+    const Look* look = c_.activeLook();
     const QString text = c_.activeText();
     const QString kind = look ? look->kind() : QStringLiteral("프리셋");
     if (kind_->text() != kind) kind_->setText(kind);
     state_->setFullText(text); // unchanged, it does nothing
-    const QString tip = QStringLiteral("현재 프리셋 · ") + text;
-    if (button_->toolTip() != tip) button_->setToolTip(tip);
+    // Compared in its two parts, so that a step that keeps it builds no text.
+    const QString prefix = QStringLiteral("현재 프리셋 · ");
+    const QString shown = button_->toolTip();
+    if (shown.size() != prefix.size() + text.size() || !shown.startsWith(prefix) || !shown.endsWith(text))
+        button_->setToolTip(prefix + text);
 }

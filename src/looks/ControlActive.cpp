@@ -37,14 +37,27 @@ bool deskShows(const Workspace& saved, const std::optional<Workspace>& live)
 
 } // namespace
 
-std::optional<Look> Control::active() const
+std::optional<QUuid> Control::activeLookID() const
 {
     const Monitor* monitor = selectedMonitor(*screens, selected);
     if (!monitor) return std::nullopt;
     const auto entry = activeLooks->find(monitor->token);
     if (entry == activeLooks->end()) return std::nullopt;
-    const auto look = std::find_if(looks->begin(), looks->end(), [&entry](const Look& l) { return l.id == entry->second; });
-    if (look == looks->end()) return std::nullopt;
+    return entry->second;
+}
+
+const Look* Control::activeLook() const
+{
+    const std::optional<QUuid> id = activeLookID();
+    if (!id) return nullptr;
+    const auto look = std::find_if(looks->begin(), looks->end(), [&id](const Look& l) { return l.id == *id; });
+    return look == looks->end() ? nullptr : &*look;
+}
+
+std::optional<Look> Control::active() const
+{
+    const Look* look = activeLook();
+    if (!look) return std::nullopt;
     return *look;
 }
 
@@ -63,7 +76,7 @@ QString Control::activeText() const
 {
     const Monitor* monitor = selectedMonitor(*screens, selected);
     if (!monitor) return QString();
-    const std::optional<Look> look = active();
+    const Look* look = activeLook();
     if (!look) {
         const ProfilePart now = snapshot(*monitor);
         return now.values == neutral && now.sat == 1 ? QStringLiteral("기본값") : QStringLiteral("사용자 설정");

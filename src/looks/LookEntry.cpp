@@ -26,8 +26,13 @@ LookEntry::LookEntry(Control& c, Look item, QWidget* parent) : ObservingView(par
 
 QString LookEntry::summary(const Control& c, const Look& look)
 {
+    return summary(c, look, c.availableTokens());
+}
+
+QString LookEntry::summary(const Control& c, const Look& look, const std::set<QString>& connectedTokens)
+{
     if (!look.parts) return QString();
-    const std::vector<ProfilePart> connected = look.connected(c.availableTokens());
+    const std::vector<ProfilePart> connected = look.connected(connectedTokens);
     if (connected.empty()) return QStringLiteral("연결된 모니터 없음");
     QStringList names;
     for (const ProfilePart& part : connected) {
@@ -53,12 +58,22 @@ void LookEntry::reread()
     if (state_ != State::Normal) return;
 
     if (summary_) {
+        // Worked out again only when the connected monitors or the monitors' list changed:
+        // every step of a slider lands here, for every row of the list.
+        std::set<QString> tokens = c_.availableTokens();
+        if (!summaryShown_ || summaryShown_->screens != c_.screens.generation() || summaryShown_->tokens != tokens) {
+            QString text = summary(c_, item_, tokens);
+            summaryShown_ = Summary{std::move(tokens), c_.screens.generation(), std::move(text)};
+        }
+        const QString& text = summaryShown_->text;
         // At most two lines, cut at the label's own width (again whenever it changes).
-        const QString text = summary(c_, item_);
         summary_->setFullText(text);
-        summary_->setToolTip(text);
+        // Every tooltip set is announced to the label, changed or not.
+        if (summary_->toolTip() != text) summary_->setToolTip(text);
     }
-    const std::optional<Look> active = c_.active();
+    // Every row of the list asks at every change: the look is looked for only by the row
+    // that the active mark names.
+    const Look* active = c_.activeLookID() == item_.id ? c_.activeLook() : nullptr;
     const bool shown = active && active->id == item_.id;
     mark_->setVisible(shown);
     if (shown) {
@@ -70,7 +85,7 @@ void LookEntry::reread()
             if (m.id == c_.selected) monitor = &m;
         const bool modified = c_.bypass || !monitor || !c_.matches(*active, *monitor);
         mark_->setShape(modified ? GlyphShape::DottedCircle : GlyphShape::CheckCircle);
-        mark_->setToolTip(text);
+        if (mark_->toolTip() != text) mark_->setToolTip(text);
     }
 }
 

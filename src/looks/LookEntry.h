@@ -10,6 +10,9 @@
 #include "panel/Glyph.h"
 #include "panel/ObservingView.h"
 
+#include <optional>
+#include <set>
+
 class Control;
 class QLabel;
 class QPushButton;
@@ -31,6 +34,8 @@ public:
     // The connection summary of a look with parts: "연결된 모니터 없음", or the count of
     // connected parts over the stored ones and their monitors' current names.
     static QString summary(const Control& c, const Look& look);
+    // The same with the tokens of the monitors connected now (`Control::availableTokens`).
+    static QString summary(const Control& c, const Look& look, const std::set<QString>& connectedTokens);
 
     // Normal state, else none.
     QPushButton* lookButton() const { return look_; }
@@ -58,8 +63,17 @@ private:
     void clear();
     QPushButton* actionButton(GlyphShape shape, const QString& tip, const QString& label);
 
+    // The summary as last worked out, and what it was worked out from: the connected
+    // monitors' tokens and the write of the monitors it read their names from.
+    struct Summary {
+        std::set<QString> tokens;
+        quint64 screens = 0;
+        QString text;
+    };
+
     Control& c_;
     const Look item_;
+    std::optional<Summary> summaryShown_;
     State state_ = State::Normal;
     bool built_ = false;
     QWidget* content_ = nullptr;

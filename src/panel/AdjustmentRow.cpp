@@ -146,8 +146,10 @@ QString AdjustmentRow::valueText(int index, double v)
     // A value that is not a number (a hand-edited or damaged store) reads as 0; the row then
     // shows it is off its standard, so one click resets it.
     if (!std::isfinite(v)) return QStringLiteral("0");
-    // Adding 0 turns the −0 of a truncated −0.6 into 0, which prints without a sign.
-    const QString whole = QString::number(std::trunc(v) + 0.0, 'f', 0);
+    // Adding 0 turns the −0 of a truncated −0.6 into 0, which prints without a sign. Every
+    // value a slider reaches prints as the integer it is, without the double's conversion.
+    const double t = std::trunc(v) + 0.0;
+    const QString whole = std::abs(t) < 1e15 ? QString::number(qint64(t)) : QString::number(t, 'f', 0);
     if (index == 0 || index == 4) return whole + QLatin1Char('%');
     return v > 0 ? QLatin1Char('+') + whole : whole;
 }

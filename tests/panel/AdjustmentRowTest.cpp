@@ -94,6 +94,8 @@ TEST_F(AdjustmentRowTest, ValueTextTruncatesTowardZeroAndSignsByTheValue)
         {0, 100, "100%"}, {0, 85, "85%"}, {4, 99.9, "99%"}, {1, 12, "+12"}, {1, 0, "0"},
         {1, -7, "-7"},    {2, 0.6, "+0"}, {2, -0.6, "0"},   {6, -99.7, "-99"},
         {0, std::nan(""), "0"}, {1, HUGE_VAL, "0"}, {4, -HUGE_VAL, "0"},
+        // Damaged stores' values, each side of where integers stop printing as integers.
+        {1, 999999999999999.5, "+999999999999999"}, {1, -2e15, "-2000000000000000"}, {0, 1e20, "100000000000000000000%"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(AdjustmentRow::valueText(k.index, k.v), QString::fromUtf8(k.text)) << k.index << " " << k.v;

@@ -7,6 +7,8 @@
 #include "looks/ActiveLabel.h"
 #include "looks/DefaultSceneIds.h"
 #include "looks/LookEditor.h"
+#include "looks/LookEntry.h"
+#include "looks/LookStyle.h"
 #include "looks/LookPanel.h"
 #include "panel/ChartCard.h"
 #include "panel/MonitorRack.h"
@@ -35,6 +37,16 @@
 namespace {
 
 using namespace scene;
+
+// Counts the tooltip changes of the widgets it watches.
+struct TipChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::ToolTipChange;
+        return false;
+    }
+};
 
 // A view that counts its re-reads.
 template <typename V>
@@ -309,14 +321,6 @@ TEST_F(ViewRereadTest, AViewBuiltLateInATurnFollowsTheWritesThatComeAfterIt)
 // step; it sets its texts and its tooltip only when they change.
 TEST_F(ViewRereadTest, TheActiveLabelSetsItsTooltipOnlyWhenItChanges)
 {
-    struct TipChanges : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            count += e->type() == QEvent::ToolTipChange;
-            return false;
-        }
-    };
     Control c(store);
     c.refresh();
     c.select(laptop);
@@ -344,6 +348,57 @@ TEST_F(ViewRereadTest, TheActiveLabelSetsItsTooltipOnlyWhenItChanges)
     settle();
     EXPECT_EQ(label.button()->toolTip(), QStringLiteral("현재 프리셋 · 저녁"));
     EXPECT_EQ(tips.count, 2);
+}
+
+// A row of the looks list re-reads at every step too (its mark follows the monitor's
+// colour); its summary follows the connected monitors and their names, and its tooltips
+// are set only when they change.
+TEST_F(ViewRereadTest, ALooksRowFollowsItsMonitorsAndSetsItsTooltipsOnlyWhenTheyChange)
+{
+    Control c(store);
+    c.refresh();
+    c.select(laptop);
+    const Look both{QUuid::createUuid(), QStringLiteral("둘"), neutral, 1,
+                    std::vector<ProfilePart>{{laptopToken, "맥북", neutral, 1}, {wideToken, "와이드", neutral, 1}},
+                    std::nullopt, std::nullopt};
+    ASSERT_TRUE(c.commit({both}));
+    c.load(both);
+    LookEntry row(c, both);
+    row.resize(300, 60);
+    row.show();
+    settle();
+    const QString connected = QStringLiteral("2/2대 연결 · Built-in Retina Display, LG ULTRAWIDE");
+    ASSERT_EQ(row.summaryLabel()->toolTip(), connected);
+    ASSERT_EQ(row.activeMark()->toolTip(), QStringLiteral("둘"));
+    TipChanges summaryTips, markTips;
+    row.summaryLabel()->installEventFilter(&summaryTips);
+    row.activeMark()->installEventFilter(&markTips);
+    for (int i = 0; i < 3; ++i) {
+        step(c);
+        settle();
+    }
+    EXPECT_EQ(row.activeMark()->toolTip(), QStringLiteral("둘 · 수정됨"));
+    EXPECT_EQ(markTips.count, 1) << "steps that keep the text set the tooltip again";
+    EXPECT_EQ(summaryTips.count, 0) << "steps set the unchanged summary's tooltip again";
+
+    sim.unplug(wide);
+    c.refresh();
+    settle();
+    const QString one = QStringLiteral("1/2대 연결 · Built-in Retina Display");
+    EXPECT_EQ(row.summaryLabel()->toolTip(), one);
+    EXPECT_EQ(LookEntry::summary(c, both), one);
+    EXPECT_EQ(summaryTips.count, 1);
+    sim.plug(wide);
+    c.refresh();
+    settle();
+    EXPECT_EQ(row.summaryLabel()->toolTip(), connected);
+    // A monitor that takes another name, with the same monitors connected.
+    std::vector<Monitor> renamed = c.screens;
+    for (Monitor& m : renamed)
+        if (m.id == laptop) m.name = QStringLiteral("내장 디스플레이");
+    c.screens = renamed;
+    settle();
+    EXPECT_EQ(row.summaryLabel()->toolTip(), QStringLiteral("2/2대 연결 · 내장 디스플레이, LG ULTRAWIDE"));
 }
 
 } // namespace

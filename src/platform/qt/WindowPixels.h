@@ -10,6 +10,9 @@
 //
 // Qt reads its switch, QT_XCB_NO_MITSHM, once, when it connects to the server (any value
 // turns shared memory off). A value the user set is left as it is.
+
+#include "platform/qt/StartupVariable.h"
+
 class WindowPixels {
 public:
     // Before QApplication: the connection Qt makes next sends the pixels in its requests.
@@ -20,5 +23,5 @@ public:
     void connected();
 
 private:
-    bool setHere_ = false;
+    StartupVariable variable_;
 };
