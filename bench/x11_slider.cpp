@@ -1,7 +1,11 @@
-// One slider step on a real X server, in four measures of the same run:
+// One slider step on a real X server, in several measures of the same run:
 //   ProtocolFloor  XRRSetCrtcGamma of a ready ramp and XSync, on a connection of its own:
 //                  what no client can go below;
+//   RecordFloor    the same with a record of the program's size set on the root window in
+//                  the same flush: the least a step that keeps its record can cost;
 //   RampWrite      the backend's write of a ready curve (conversion, request, wait);
+//   RecordedWrite  the same with the kept original's record queued before it, as a step
+//                  of the panel writes it;
 //   SliderStep     the display's base adjusted by a changed vector and written;
 //   PanelStep      the panel's whole step: a mouse move of a drag on the brightness row's
 //                  slider, the drag's undo entry, the ramp written and the shown panel's
@@ -20,6 +24,7 @@
 
 #include "core/Control.h"
 #include "core/Curve.h"
+#include "core/KeptOriginal.h"
 #include "core/Tables.h"
 #include "panel/AdjustmentRow.h"
 #include "panel/DefaultSlider.h"
@@ -61,15 +66,20 @@ std::vector<double> brightness(int step)
     return v;
 }
 
-void ProtocolFloor(benchmark::State& state)
+// Steps of a connection of its own, each `step` of X11Floor.
+void floorSteps(benchmark::State& state, void (X11Floor::*step)())
 {
     const std::unique_ptr<X11Floor> floor = X11Floor::open(target.displayName, target.display);
     if (!floor) {
         state.SkipWithError("no second connection to the display's ramp");
         return;
     }
-    for (auto _ : state) floor->step();
+    for (auto _ : state) (floor.get()->*step)();
 }
+
+void ProtocolFloor(benchmark::State& state) { floorSteps(state, &X11Floor::step); }
+
+void RecordFloor(benchmark::State& state) { floorSteps(state, &X11Floor::recordedStep); }
 
 void RampWrite(benchmark::State& state)
 {
@@ -81,6 +91,25 @@ void RampWrite(benchmark::State& state)
             break;
         }
     }
+}
+
+void RecordedWrite(benchmark::State& state)
+{
+    // Ready curves of 20 brightness values, and the record naming the last two of them.
+    std::vector<Curve> curves;
+    for (int step = 0; step < 20; ++step) curves.push_back(target.base.adjusted(brightness(step)));
+    KeptOriginal kept{target.base, {brightness(19)}};
+    Gamma& gamma = platform().gamma();
+    int step = 0;
+    for (auto _ : state) {
+        const int at = step++ % 20;
+        kept.showing(brightness(at));
+        if (!gamma.keepRecord(target.display, kept.encode()) || !curves[std::size_t(at)].write(target.display)) {
+            state.SkipWithError("the recorded gamma write failed");
+            break;
+        }
+    }
+    gamma.keepRecord(target.display, {});
 }
 
 void SliderStep(benchmark::State& state)
@@ -225,7 +254,9 @@ void XrandrProcess(benchmark::State& state)
 
 // Seven repetitions of each, for the median and the spread on a shared machine.
 BENCHMARK(ProtocolFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(RecordFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(RampWrite)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(RecordedWrite)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(SliderStep)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(PanelStep)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(PanelShow)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -312,7 +343,7 @@ int main(int argc, char** argv)
     std::printf("\non %s (%s, %u-entry ramps), medians ± standard deviation:\n", qPrintable(name),
                 qPrintable(target.output), unsigned(target.base.rgb[0].size()));
     if (floor > 0) std::printf("  %-19s %9.1f us ± %.1f\n", "ProtocolFloor", floor, spread("ProtocolFloor"));
-    for (const char* bench : {"RampWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "PanelShow", "XrandrProcess"})
+    for (const char* bench : {"RecordFloor", "RampWrite", "RecordedWrite", "SliderStep", "PanelStep/painted:0", "PanelStep/painted:1", "PanelShow", "XrandrProcess"})
         if (floor > 0 && time(bench) > 0)
             std::printf("  %-19s %9.1f us ± %.1f = %6.2f x the protocol floor\n", bench, time(bench), spread(bench),
                         time(bench) / floor);

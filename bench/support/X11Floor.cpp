@@ -1,12 +1,14 @@
 #include "X11Floor.h"
 
 #include <QGuiApplication>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 struct X11Floor::Xlib {
     Display* dpy = nullptr;
     RRCrtc crtc = 0;
+    Atom record = 0;
     XRRCrtcGamma* ramps[2] = {nullptr, nullptr};
 };
 
@@ -31,6 +33,8 @@ std::unique_ptr<X11Floor> X11Floor::open(const QString& display, unsigned long o
             x.ramps[r]->red[i] = x.ramps[r]->green[i] = x.ramps[r]->blue[i] = v;
         }
     }
+    // "QVK1", n, two vectors of 17 doubles, three tables of n floats.
+    f->record_.assign(4 + 8 + 2 * 17 * 8 + 3 * std::size_t(f->size_) * 4, 0);
     return f;
 }
 
@@ -39,6 +43,7 @@ X11Floor::~X11Floor()
     if (!x_) return;
     for (XRRCrtcGamma* g : x_->ramps)
         if (g) XRRFreeGamma(g);
+    if (x_->dpy && x_->record) XDeleteProperty(x_->dpy, DefaultRootWindow(x_->dpy), x_->record);
     if (x_->dpy) XCloseDisplay(x_->dpy);
 }
 
@@ -46,6 +51,16 @@ void X11Floor::step()
 {
     XRRSetCrtcGamma(x_->dpy, x_->crtc, x_->ramps[turn_++ % 2]);
     XSync(x_->dpy, False);
+}
+
+void X11Floor::recordedStep()
+{
+    Display* dpy = x_->dpy;
+    if (!x_->record) x_->record = XInternAtom(dpy, "_QUORVEL_BENCH_RECORD", False);
+    record_[12] = static_cast<unsigned char>(turn_); // the newest vector's first byte
+    XChangeProperty(dpy, DefaultRootWindow(dpy), x_->record, XA_CARDINAL, 8, PropModeReplace, record_.data(),
+                    int(record_.size()));
+    step();
 }
 
 bool waitForQtConnection()

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class X11Floor {
 public:
@@ -16,6 +17,11 @@ public:
     int rampSize() const { return size_; }
     // Writes one of two ready ramps, in turn, and waits for the server.
     void step();
+    // The same with a record as long as the program's for this ramp size (two vectors and
+    // the three tables) set on the root window first, in the same flush, its vectors'
+    // bytes changed at every step as a drag changes them. The root's watchers (the window
+    // manager, Qt) each get a PropertyNotify for it, as for the program's record.
+    void recordedStep();
 
 private:
     X11Floor() = default;
@@ -23,6 +29,7 @@ private:
     std::unique_ptr<Xlib> x_;
     int size_ = 0;
     int turn_ = 0;
+    std::vector<unsigned char> record_;
 };
 
 // Waits until the server has handled every request of Qt's own connection (its windows'
