@@ -5,7 +5,7 @@
 // drawing) nor `QScreen::grabWindow()` (on the offscreen platform its window area is in
 // logical pixels, so at any ratio but 1 it crops the native image) shows that; the raster
 // backing stores of the offscreen and xcb platforms paint into one QImage, which is read
-// here directly.
+// here directly (on xcb it exists once the window was exposed).
 
 #include <QBackingStore>
 #include <QImage>

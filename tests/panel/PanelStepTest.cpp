@@ -137,6 +137,7 @@ TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAn
     PanelRoot root(c);
     root.resize(356, 1100);
     root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
     QCoreApplication::processEvents();
     std::map<int, AdjustmentRow*> rows;
     for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>()) rows[r->index()] = r;
