@@ -233,7 +233,7 @@ void Rail::paintEvent(QPaintEvent* e)
     // At a fractional ratio the rail does not lie on whole pixels: it is drawn anew.
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::round(ratio)) {
-        paintOffGrid(p, ratio);
+        paintOffGrid(p);
         return;
     }
 
@@ -258,11 +258,11 @@ void Rail::paintEvent(QPaintEvent* e)
     p.drawImage(QPointF(thumb.offset().x() / ratio, 0), thumb);
 }
 
-void Rail::paintOffGrid(QPainter& p, qreal ratio)
+void Rail::paintOffGrid(QPainter& p)
 {
     const QColor page = QWidget::palette().color(QPalette::Window);
     const QTransform toDevice = p.deviceTransform();
-    if (toDevice.type() > QTransform::TxScale) {
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0) {
         paintWhole(p, name_, fraction_, center_, QSizeF(size()), page);
         return;
     }
@@ -275,13 +275,14 @@ void Rail::paintOffGrid(QPainter& p, qreal ratio)
     const QPointF origin = toDevice.map(QPointF(0, 0));
     const QPoint corner(int(std::floor(origin.x())), int(std::floor(origin.y())));
     const QPointF within = origin - QPointF(corner);
-    const QSize pixels(int(std::ceil(within.x() + width() * ratio)), int(std::ceil(within.y() + height() * ratio)));
+    const QSize pixels(int(std::ceil(within.x() + width() * toDevice.m11())),
+                       int(std::ceil(within.y() + height() * toDevice.m22())));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(page);
     {
         QPainter drawn(&image);
         drawn.translate(within);
-        drawn.scale(ratio, ratio);
+        drawn.scale(toDevice.m11(), toDevice.m22());
         paintWhole(drawn, name_, fraction_, center_, QSizeF(size()), page);
     }
     p.save();

@@ -67,7 +67,7 @@ private:
     // each side, so that the repaint of a step to a near value copies this one image.
     const QImage& place(const Geometry& g, qreal ratio);
     // The paint at a fractional ratio, where the rail's edges fall between device pixels.
-    void paintOffGrid(QPainter& p, qreal ratio);
+    void paintOffGrid(QPainter& p);
     static constexpr qreal placeMargin = 16;
 
     QString name_;
