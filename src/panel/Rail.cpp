@@ -233,7 +233,7 @@ void Rail::paintEvent(QPaintEvent* e)
     // At a fractional ratio the rail does not lie on whole pixels: it is drawn anew.
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::round(ratio)) {
-        paintWhole(p, name_, fraction_, center_, box, QWidget::palette().color(QPalette::Window));
+        paintOffGrid(p);
         return;
     }
 
@@ -256,4 +256,38 @@ void Rail::paintEvent(QPaintEvent* e)
     if (!filled_.isNull() && thumb.offset().x() > 0)
         p.drawImage(QPointF(0, 0), filled_, QRectF(0, 0, thumb.offset().x(), filled_.height()));
     p.drawImage(QPointF(thumb.offset().x() / ratio, 0), thumb);
+}
+
+void Rail::paintOffGrid(QPainter& p)
+{
+    const QColor page = QWidget::palette().color(QPalette::Window);
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0) {
+        paintWhole(p, name_, fraction_, center_, QSizeF(size()), page);
+        return;
+    }
+    // Drawn into part of the rail only, the track's gradient comes out a shade off from the
+    // first pixel of that part on (the raster engine steps the gradient along each run of
+    // pixels from the run's start). So the whole rail is drawn into an image whose pixels
+    // are the device's own, with the rail at its place between them, and the part asked for
+    // is copied from it pixel for pixel; the image is opaque, so a copy never blends into
+    // what an earlier paint left.
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    const QPoint corner(int(std::floor(origin.x())), int(std::floor(origin.y())));
+    const QPointF within = origin - QPointF(corner);
+    const QSize pixels(int(std::ceil(within.x() + width() * toDevice.m11())),
+                       int(std::ceil(within.y() + height() * toDevice.m22())));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(page);
+    {
+        QPainter drawn(&image);
+        drawn.translate(within);
+        drawn.scale(toDevice.m11(), toDevice.m22());
+        paintWhole(drawn, name_, fraction_, center_, QSizeF(size()), page);
+    }
+    p.save();
+    // The world transform that maps the image's pixels onto the device's one to one.
+    p.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) * toDevice.inverted() * p.worldTransform());
+    p.drawImage(QPointF(0, 0), image);
+    p.restore();
 }

@@ -66,6 +66,8 @@ private:
     // stretch the thumb and its shadow cover, drawn whole, and `placeMargin` of the rail
     // each side, so that the repaint of a step to a near value copies this one image.
     const QImage& place(const Geometry& g, qreal ratio);
+    // The paint at a fractional ratio, where the rail's edges fall between device pixels.
+    void paintOffGrid(QPainter& p);
     static constexpr qreal placeMargin = 16;
 
     QString name_;

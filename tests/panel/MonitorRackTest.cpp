@@ -13,6 +13,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class MonitorRackTest : public SimTest {
@@ -156,17 +160,30 @@ TEST_F(MonitorRackTest, ArrangeButtonOpensTheEditorAndStopsTheChart)
 }
 
 // The seam's frames are bottom-left and anchored at the main screen; the badge lands centred
-// on the screen in Qt's top-left coordinates. (The window-system tests check the ratios.)
+// on the screen in Qt's top-left coordinates, at its logical size, on the main screen, one
+// above (y upward in the frames) and one to the left. Qt's one offscreen screen at the
+// origin gives every point its ratio, so a root centre lies at its ratio's fraction of the
+// numbers in logical pixels, to within the half pixel the placement rounds. (The
+// window-system tests check screens of their own ratios.)
 TEST_F(MonitorRackTest, IdentifyBadgeCentredOnItsScreen)
 {
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().topLeft(), QPoint(0, 0));
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const double mainHeight = platform.screens().screens().front().frame.height();
-    const QRect main = IdentifyBadge::placement(Rect(0, 0, 1512, mainHeight));
-    EXPECT_EQ(main.center(), QRect(0, 0, 1512, int(mainHeight)).center());
-    EXPECT_EQ(main.size(), QSize(290, 192));
-    // A screen above (y upward in the frames) and one to the left.
-    EXPECT_EQ(IdentifyBadge::placement(Rect(0, mainHeight, 1920, 1080)).topLeft(), QPoint(815, -540 - 96));
-    EXPECT_EQ(IdentifyBadge::placement(Rect(-1366, 0, 1366, 1024)).topLeft(),
-              QPoint(-683 - 145, int(mainHeight) - 512 - 96));
+    const std::vector<std::pair<Rect, QPointF>> screens{
+        {Rect(0, 0, 1512, mainHeight), QPointF(756, mainHeight / 2)},
+        {Rect(0, mainHeight, 1920, 1080), QPointF(960, -540)},
+        {Rect(-1366, 0, 1366, 1024), QPointF(-683, mainHeight - 512)},
+    };
+    for (const auto& screen : screens) {
+        const QRect badge = IdentifyBadge::placement(screen.first);
+        EXPECT_EQ(badge.size(), QSize(290, 192));
+        const QPointF centre = QRectF(badge).center();
+        const QPointF expected = screen.second / ratio;
+        EXPECT_LE(std::abs(centre.x() - expected.x()), 0.5) << centre.x() << " for " << screen.second.x();
+        EXPECT_LE(std::abs(centre.y() - expected.y()), 0.5) << centre.y() << " for " << screen.second.y();
+    }
 }
 
 TEST_F(MonitorRackTest, IdentifyShowsNumberedBadgesForThreeSeconds)

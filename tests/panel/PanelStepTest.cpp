@@ -1,6 +1,7 @@
 // One slider step in the shown panel: the drag's undo entry comes from the slider's own
 // events, and only the rail and the value text of the row that changed are drawn again.
 
+#include "ShownImage.h"
 #include "SimFixture.h"
 #include "SliderDrag.h"
 #include "core/Control.h"
@@ -136,6 +137,7 @@ TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAn
     PanelRoot root(c);
     root.resize(356, 1100);
     root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
     QCoreApplication::processEvents();
     std::map<int, AdjustmentRow*> rows;
     for (AdjustmentRow* r : root.findChildren<AdjustmentRow*>()) rows[r->index()] = r;
@@ -151,13 +153,13 @@ TEST_F(PanelStepTest, StepsThatRepaintPartsOfTheRailsLeaveTheWholePanelAsDrawnAn
         QCoreApplication::processEvents();
         ASSERT_FALSE(rows[index]->atStandard());
     }
-    const QImage shown = root.screen()->grabWindow(root.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    // What the backing store holds after the steps against the whole panel drawn anew, both
+    // in device pixels.
+    const QImage shown = shownImage(root);
     const QImage drawn = root.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != drawn.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    const PixelDifference difference = pixelDifference(shown, drawn);
+    EXPECT_EQ(difference.count, 0) << difference.text() << " at ratio " << root.devicePixelRatioF();
 }
 
 // The value button copies the look it drew for its text and state, and takes the state of
