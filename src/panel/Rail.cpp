@@ -230,10 +230,10 @@ void Rail::paintEvent(QPaintEvent* e)
     const QSizeF box(size());
     const Geometry g = geometry(name_, fraction_, center_, box);
 
-    // At a fractional ratio the rail does not lie on whole pixels: it is drawn anew.
+    // At a fractional ratio the rail does not lie on whole pixels: it is drawn at its phase.
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::round(ratio)) {
-        paintOffGrid(p);
+        paintOffGrid(p, e->rect());
         return;
     }
 
@@ -258,7 +258,28 @@ void Rail::paintEvent(QPaintEvent* e)
     p.drawImage(QPointF(thumb.offset().x() / ratio, 0), thumb);
 }
 
-void Rail::paintOffGrid(QPainter& p)
+void Rail::prepareOffGrid(QSizeF scale, QPointF within, QSize pixels)
+{
+    const QColor page = QWidget::palette().color(QPalette::Window);
+    OffGrid& o = offGrid_;
+    if (o.size == size() && o.track.size() == pixels && o.scale == scale && o.within == within && o.page == page)
+        return;
+    offGridPlaces_.clear();
+    o.size = size();
+    o.scale = scale;
+    o.within = within;
+    o.page = page;
+    o.track = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    o.track.fill(page);
+    QPainter drawn(&o.track);
+    drawn.translate(within);
+    drawn.scale(scale.width(), scale.height());
+    const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
+    paintTrack(drawn, name_, g.track, QSizeF(size()), page);
+    paintTick(drawn, g);
+}
+
+void Rail::paintOffGrid(QPainter& p, const QRect& asked)
 {
     const QColor page = QWidget::palette().color(QPalette::Window);
     const QTransform toDevice = p.deviceTransform();
@@ -277,17 +298,40 @@ void Rail::paintOffGrid(QPainter& p)
     const QPointF within = origin - QPointF(corner);
     const QSize pixels(int(std::ceil(within.x() + width() * toDevice.m11())),
                        int(std::ceil(within.y() + height() * toDevice.m22())));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(page);
-    {
-        QPainter drawn(&image);
-        drawn.translate(within);
-        drawn.scale(toDevice.m11(), toDevice.m22());
-        paintWhole(drawn, name_, fraction_, center_, QSizeF(size()), page);
+    // The track is drawn once per phase; a paint draws the thumb over a copy of it, with
+    // the same transform and unclipped, so the rail comes out as drawn whole in one go.
+    // The stretch around the thumb is kept per place, so that the repaint of a step to a
+    // near value copies it alone. (One device pixel more each side of the asked part, for
+    // the rounding of the repainted region to device pixels.)
+    prepareOffGrid(QSizeF(toDevice.m11(), toDevice.m22()), within, pixels);
+    const QRect full(QPoint(0, 0), pixels);
+    const QRect needed =
+        (toDevice.mapRect(QRectF(asked)).translated(-QPointF(corner)).toAlignedRect().adjusted(-1, -1, 1, 1)) & full;
+    const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
+    const QImage* kept = offGridPlaces_.find(g.thumb.left());
+    QImage whole;
+    if (!kept || !QRect(kept->offset(), kept->size()).contains(needed)) {
+        whole = offGrid_.track.copy();
+        {
+            QPainter drawn(&whole);
+            drawn.translate(within);
+            drawn.scale(toDevice.m11(), toDevice.m22());
+            paintThumb(drawn, g);
+        }
+        if (!kept) {
+            const auto at = [&](qreal x) { return within.x() + x * toDevice.m11(); };
+            const int left = std::max(0, int(std::floor(at(g.thumb.left() - shadowReach - placeMargin))));
+            const int right = std::min(pixels.width(), int(std::ceil(at(g.thumb.right() + shadowReach + placeMargin))));
+            QImage stretch = whole.copy(left, 0, right - left, pixels.height());
+            stretch.setOffset(QPoint(left, 0));
+            kept = &offGridPlaces_.keep(g.thumb.left(), std::move(stretch));
+        }
     }
+    const bool fromPlace = whole.isNull();
+    const QImage& shown = fromPlace ? *kept : whole;
     p.save();
     // The world transform that maps the image's pixels onto the device's one to one.
     p.setWorldTransform(QTransform::fromTranslate(corner.x(), corner.y()) * toDevice.inverted() * p.worldTransform());
-    p.drawImage(QPointF(0, 0), image);
+    p.drawImage(QPointF(fromPlace ? shown.offset() : QPoint()), shown);
     p.restore();
 }

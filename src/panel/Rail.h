@@ -66,8 +66,14 @@ private:
     // stretch the thumb and its shadow cover, drawn whole, and `placeMargin` of the rail
     // each side, so that the repaint of a step to a near value copies this one image.
     const QImage& place(const Geometry& g, qreal ratio);
-    // The paint at a fractional ratio, where the rail's edges fall between device pixels.
-    void paintOffGrid(QPainter& p);
+    // The paint at a fractional ratio, where the rail's edges fall between device pixels;
+    // `asked` is the part to paint, in the rail's own coordinates.
+    void paintOffGrid(QPainter& p, const QRect& asked);
+    // The page colour, the track and the tick drawn at `scale` and the rail's place
+    // `within` its first device pixel, into `pixels`: the image every off-grid paint of the
+    // rail starts from, renewed (with the places drawn from it) when any of them, the
+    // rail's size or the page colour changes.
+    void prepareOffGrid(QSizeF scale, QPointF within, QSize pixels);
     static constexpr qreal placeMargin = 16;
 
     QString name_;
@@ -77,4 +83,17 @@ private:
     QImage filled_; // the same with the brightness fill up to the far end; null for other rails
     QColor trackPage_;
     DrawingCache<double> places_{keptPlaces}; // by the thumb's left edge
+
+    // At a fractional ratio, in the device's own pixels.
+    struct OffGrid {
+        QImage track;   // the page colour, the track and the tick at the phase below
+        QSize size;     // the rail's
+        QSizeF scale;   // device pixels per unit of the rail
+        QPointF within; // where the rail's origin lies within its first device pixel
+        QColor page;
+    };
+    OffGrid offGrid_;
+    // The whole rail with the thumb at a place, cut to the stretch around the thumb (its
+    // offset says where the stretch lies in the rail's device image); by the thumb's left edge.
+    DrawingCache<double> offGridPlaces_{keptPlaces};
 };
