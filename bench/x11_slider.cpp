@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -166,6 +167,19 @@ void PanelStep(benchmark::State& state)
     }
     // A drag of the thumb: one press, then moves to places of 20 different values.
     DefaultSlider* slider = row->slider();
+    // The panel's column scrolls when the screen is short for it (at ratio 2 the fixture's
+    // 1920x1080 output is 540 points high and the brightness row lies below the shown part):
+    // the row is scrolled into view, else its repaint would be clipped away and not measured.
+    QScrollArea* column = nullptr;
+    for (QWidget* w = slider->parentWidget(); w && !column; w = w->parentWidget()) column = qobject_cast<QScrollArea*>(w);
+    if (column) {
+        column->ensureWidgetVisible(slider, 0, 0);
+        QApplication::processEvents();
+    }
+    if (column && !column->viewport()->rect().contains(QRect(slider->mapTo(column->viewport(), QPoint()), slider->size()))) {
+        state.SkipWithError("the brightness slider is not in the shown part of the panel");
+        return;
+    }
     std::vector<QPointF> places;
     double last = -1;
     for (int x = 0; x < slider->width() && places.size() < 20; ++x) {
