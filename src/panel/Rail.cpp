@@ -233,7 +233,7 @@ void Rail::paintEvent(QPaintEvent* e)
     // At a fractional ratio the rail does not lie on whole pixels: it is drawn at its phase.
     const qreal ratio = devicePixelRatioF();
     if (ratio != std::round(ratio)) {
-        paintOffGrid(p, e->rect());
+        paintOffGrid(p, g, e->rect());
         return;
     }
 
@@ -258,7 +258,7 @@ void Rail::paintEvent(QPaintEvent* e)
     p.drawImage(QPointF(thumb.offset().x() / ratio, 0), thumb);
 }
 
-void Rail::prepareOffGrid(QSizeF scale, QPointF within, QSize pixels)
+void Rail::prepareOffGrid(const Geometry& g, QSizeF scale, QPointF within, QSize pixels)
 {
     const QColor page = QWidget::palette().color(QPalette::Window);
     OffGrid& o = offGrid_;
@@ -274,12 +274,11 @@ void Rail::prepareOffGrid(QSizeF scale, QPointF within, QSize pixels)
     QPainter drawn(&o.track);
     drawn.translate(within);
     drawn.scale(scale.width(), scale.height());
-    const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
     paintTrack(drawn, name_, g.track, QSizeF(size()), page);
     paintTick(drawn, g);
 }
 
-void Rail::paintOffGrid(QPainter& p, const QRect& asked)
+void Rail::paintOffGrid(QPainter& p, const Geometry& g, const QRect& asked)
 {
     const QColor page = QWidget::palette().color(QPalette::Window);
     const QTransform toDevice = p.deviceTransform();
@@ -289,7 +288,7 @@ void Rail::paintOffGrid(QPainter& p, const QRect& asked)
     }
     // Drawn into part of the rail only, the track's gradient comes out a shade off from the
     // first pixel of that part on (the raster engine steps the gradient along each run of
-    // pixels from the run's start). So the whole rail is drawn into an image whose pixels
+    // pixels from the run's start). So the rail is drawn whole into an image whose pixels
     // are the device's own, with the rail at its place between them, and the part asked for
     // is copied from it pixel for pixel; the image is opaque, so a copy never blends into
     // what an earlier paint left.
@@ -299,15 +298,14 @@ void Rail::paintOffGrid(QPainter& p, const QRect& asked)
     const QSize pixels(int(std::ceil(within.x() + width() * toDevice.m11())),
                        int(std::ceil(within.y() + height() * toDevice.m22())));
     // The track is drawn once per phase; a paint draws the thumb over a copy of it, with
-    // the same transform and unclipped, so the rail comes out as drawn whole in one go.
+    // the same transform and unclipped, which gives the pixels of the rail drawn in one go.
     // The stretch around the thumb is kept per place, so that the repaint of a step to a
     // near value copies it alone. (One device pixel more each side of the asked part, for
     // the rounding of the repainted region to device pixels.)
-    prepareOffGrid(QSizeF(toDevice.m11(), toDevice.m22()), within, pixels);
+    prepareOffGrid(g, QSizeF(toDevice.m11(), toDevice.m22()), within, pixels);
     const QRect full(QPoint(0, 0), pixels);
     const QRect needed =
         (toDevice.mapRect(QRectF(asked)).translated(-QPointF(corner)).toAlignedRect().adjusted(-1, -1, 1, 1)) & full;
-    const Geometry g = geometry(name_, fraction_, center_, QSizeF(size()));
     const QImage* kept = offGridPlaces_.find(g.thumb.left());
     QImage whole;
     if (!kept || !QRect(kept->offset(), kept->size()).contains(needed)) {

@@ -67,13 +67,13 @@ private:
     // each side, so that the repaint of a step to a near value copies this one image.
     const QImage& place(const Geometry& g, qreal ratio);
     // The paint at a fractional ratio, where the rail's edges fall between device pixels;
-    // `asked` is the part to paint, in the rail's own coordinates.
-    void paintOffGrid(QPainter& p, const QRect& asked);
-    // The page colour, the track and the tick drawn at `scale` and the rail's place
+    // `g` is the rail's geometry now, `asked` the part to paint, in the rail's coordinates.
+    void paintOffGrid(QPainter& p, const Geometry& g, const QRect& asked);
+    // The page colour, the track and the tick of `g` drawn at `scale` and the rail's place
     // `within` its first device pixel, into `pixels`: the image every off-grid paint of the
     // rail starts from, renewed (with the places drawn from it) when any of them, the
     // rail's size or the page colour changes.
-    void prepareOffGrid(QSizeF scale, QPointF within, QSize pixels);
+    void prepareOffGrid(const Geometry& g, QSizeF scale, QPointF within, QSize pixels);
     static constexpr qreal placeMargin = 16;
 
     QString name_;

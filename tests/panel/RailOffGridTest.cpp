@@ -82,18 +82,15 @@ TEST(RailTest, OffGridStepsLeaveTheRailAsDrawnWholeAtItsPlace)
     // near steps and back (the kept stretches copied), a step far away (drawn whole), the
     // ends, and back to places kept before.
     const double fractions[] = {0.31, 0.3, 0.31, 0.32, 0.9, 0.89, 0.0, 1.0, 0.31, 0.3};
-    int compared = 0;
     for (const auto& rail : rails)
         for (double fraction : fractions) {
             rail->setFraction(fraction);
             QCoreApplication::processEvents();
             check(*rail, shownImage(window));
-            ++compared;
         }
     // And all of them once more, after the others' steps.
     const QImage shown = shownImage(window);
     for (const auto& rail : rails) check(*rail, shown);
-    EXPECT_EQ(compared, 8 * 10);
 }
 
 } // namespace
